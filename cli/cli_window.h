@@ -1,0 +1,50 @@
+#pragma once
+
+// The command line's stand-in for the window: it keeps the progress, draws it as one line on
+// a terminal, and passes a stop signal on to the run.
+
+#include "search/search_run.h"
+
+#include <chrono>
+#include <csignal>
+
+namespace morvane {
+
+class CliWindow : public RunWindow {
+public:
+    /// `showProgress`: draw the progress line on stderr (only when stderr is a terminal).
+    CliWindow(bool listsOn, bool showProgress, const volatile std::sig_atomic_t& stopSignal);
+
+    /// The run to stop when a stop signal arrives; set before the run starts.
+    void attach(SearchRun& run) { m_run = &run; }
+    /// Removes the progress line, if one is drawn.
+    void clearProgress();
+
+    void setStartVisible(bool) override {}
+    void setListsCheckEnabled(bool) override {}
+    bool listsChecked() const override { return m_listsOn; }
+    void setProgressMinimum(std::int64_t) override {}
+    void setProgressMaximum(std::int64_t value) override { m_maximum = value; }
+    void setProgressPosition(std::int64_t value) override { m_position = value; }
+    std::int64_t progressMaximum() const override { return m_maximum; }
+    void setPanelText(int, const std::string&) override {}
+    void processEvents() override;
+    void showMessage(const std::string&, const std::string&) override {}
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void drawProgress();
+
+    bool m_listsOn;
+    bool m_showProgress;
+    const volatile std::sig_atomic_t& m_stopSignal;
+    SearchRun* m_run = nullptr;
+    std::int64_t m_maximum = 0;
+    std::int64_t m_position = 0;
+    Clock::time_point m_started = Clock::now();
+    Clock::time_point m_lastDrawn{};
+    bool m_drawn = false;
+};
+
+} // namespace morvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+/// The head every page starts with, up to its title; each page goes on in its own way.
+inline constexpr std::string_view kPageHead =
+    "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>666</title>";
+
+inline constexpr std::string_view kPageEnd = "</body></html>";
+
+/// Appends `text` with & < > " written as entities, so that bytes from the name lists
+/// show as text in a browser and can never become markup or script.
+void appendHtmlEscaped(std::string& out, std::string_view text);
+
+} // namespace morvane

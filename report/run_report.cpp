@@ -1,0 +1,82 @@
+#include "report/run_report.h"
+
+#include "report/cp1251_literal.h"
+#include "report/html.h"
+
+#include <string_view>
+
+namespace morvane {
+
+namespace {
+
+void writeListPage(const std::filesystem::path& path, std::string_view heading, const NameList& entries)
+{
+    TextFile page(path, TextFile::Mode::create);
+    std::string head(kPageHead);
+    head += "<body><center><h2>";
+    head += heading;
+    head += "</h2></center>";
+    page.writeLine(head);
+
+    std::string line;
+    for (const std::string& entry : entries) {
+        line.clear();
+        appendHtmlEscaped(line, entry);
+        line += "<br>";
+        page.writeLine(line);
+    }
+    page.writeLine(kPageEnd);
+    page.close();
+}
+
+std::string countLine(std::string_view before, std::int64_t count, std::string_view after)
+{
+    std::string line(before);
+    line += std::to_string(count);
+    line += after;
+    return line;
+}
+
+} // namespace
+
+RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
+                     const NameList& otchs)
+    : m_index(outDir / "index.html", TextFile::Mode::create)
+{
+    std::string head(kPageHead);
+    head += "<body background=\"bg.gif\">";
+    m_index.writeLine(head);
+    m_index.writeLine(cp1251("<center><h2>Поиск слов = 666</h2></center><br>"));
+
+    writeListPage(outDir / "fams.htm", cp1251("Использованные фамилии:"), fams);
+    writeListPage(outDir / "names.htm", cp1251("Использованные имена:"), names);
+    writeListPage(outDir / "surs.htm", cp1251("Использованные отчества:"), otchs);
+}
+
+void RunReport::finish(const ReportSummary& summary)
+{
+    const auto count = [](std::size_t size) { return static_cast<std::int64_t>(size); };
+
+    m_index.writeLine(cp1251("<h3><b>Входные данные:</b></h3>"));
+    m_index.writeLine(countLine(cp1251("<a href=fams.htm>Фамилий: <b>"), count(summary.famCount), "</b></a><br>"));
+    m_index.writeLine(countLine(cp1251("<a href=names.htm>Имён: <b>"), count(summary.nameCount), "</b></a><br>"));
+    m_index.writeLine(countLine(cp1251("<a href=surs.htm>Отчеств: <b>"), count(summary.otchCount), "</b></a><br>"));
+    m_index.writeLine("<br><br>");
+    m_index.writeLine(cp1251("<h3><b>Результат:</b></h3>"));
+    m_index.writeLine(countLine(cp1251("Сочетаний фамилий, имён и отчеств: <b>"), summary.foundTotal, "</b><br>"));
+
+    for (int code = 0; code < 256; ++code) {
+        const std::int64_t found = summary.foundByLetter[code];
+        if (found <= 0)
+            continue;
+        const char letter = static_cast<char>(code);
+        std::string line = "<font size=4><a href=\"fam_nam_sur_" + std::to_string(code) + ".html\" target=\"_blank\">";
+        appendHtmlEscaped(line, std::string_view(&letter, 1));
+        line += "</a></font> <b>(" + std::to_string(found) + ")</b><br>";
+        m_index.writeLine(line);
+    }
+    m_index.writeLine(kPageEnd);
+    m_index.close();
+}
+
+} // namespace morvane

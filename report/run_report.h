@@ -1,0 +1,41 @@
+#pragma once
+
+// The run's report: the index page with the totals, and the three pages listing the inputs.
+
+#include "report/text_file.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+using NameList = std::vector<std::string>;
+
+/// What the index page sums up at the end of a run.
+struct ReportSummary {
+    std::size_t famCount = 0;
+    std::size_t nameCount = 0;
+    std::size_t otchCount = 0;
+    std::int64_t foundTotal = 0;
+    /// Matches per folded first byte of the Combination.
+    std::array<std::int64_t, 256> foundByLetter{};
+};
+
+/// The index page stays open from the start of a run to its summary.
+class RunReport {
+public:
+    /// Creates out/index.html with its first lines, and writes fams.htm, names.htm and surs.htm.
+    RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
+              const NameList& otchs);
+
+    /// Writes the summary into the index page and closes it.
+    void finish(const ReportSummary& summary);
+
+private:
+    TextFile m_index;
+};
+
+} // namespace morvane

@@ -1,0 +1,43 @@
+#pragma once
+
+// Checked text files: every operation that fails raises a FileError at once.
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+namespace morvane {
+
+/// A failed file operation. Its message is UTF-8: a file's path and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// "<action> file \"<path>\". <reason>", the reason being the text of `errorNumber`.
+FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber);
+
+/// Opens a file with a C stdio mode ("rb", "wb", "ab"); nullptr on failure, with errno set.
+std::FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+/// A page being written: lines go out as they are, each followed by CR LF.
+class TextFile {
+public:
+    enum class Mode { create, append };
+
+    TextFile(std::filesystem::path path, Mode mode);
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    void writeLine(std::string_view line);
+    /// Closes the file, raising an error if what was buffered cannot be written.
+    void close();
+
+private:
+    std::filesystem::path m_path;
+    std::FILE* m_file = nullptr;
+};
+
+} // namespace morvane
