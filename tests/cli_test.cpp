@@ -1,0 +1,113 @@
+// morvane-cli, run as a user would run it.
+
+#include "tests/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace morvane {
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Result runCli(const std::string& args, const TempDir& scratch)
+{
+    const auto out = scratch.path() / "stdout";
+    const auto err = scratch.path() / "stderr";
+    const std::string command = std::string(MORVANE_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+}
+
+class CliTest : public testing::Test {
+protected:
+    CliTest()
+    {
+        for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
+            std::filesystem::copy_file(std::filesystem::path(MORVANE_FIXTURES) / "small" / list, lists.path() / list);
+    }
+    Result run(const std::string& args) { return runCli(args + " --dir " + lists.path().string(), scratch); }
+
+    TempDir lists;
+    TempDir scratch;
+};
+
+TEST_F(CliTest, PrintsTheSummaryAndWritesThePages)
+{
+    const Result result = run("");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Фамилий: 4\nИмён: 4\nОтчеств: 3\nНайдено соответствий: 4\n"
+                          "Методом 1:2\nМетодом 2:1\nМетодом 3:1\n");
+    EXPECT_EQ(result.err, "") << "no progress line when stderr is no terminal";
+    EXPECT_TRUE(std::filesystem::exists(lists.path() / "out" / "fam_nam_sur_200.html"));
+}
+
+TEST_F(CliTest, NoListsCountsWithoutLetterPages)
+{
+    const Result result = run("--no-lists");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Найдено соответствий: 4\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(lists.path() / "out" / "index.html"));
+    EXPECT_FALSE(std::filesystem::exists(lists.path() / "out" / "fam_nam_sur_200.html"));
+}
+
+TEST_F(CliTest, AMissingListFailsBeforeAnythingIsWritten)
+{
+    std::filesystem::remove(lists.path() / "names.txt");
+    const Result result = run("");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (lists.path() / "names.txt").string()
+                              + "\". No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(lists.path() / "out"));
+}
+
+TEST_F(CliTest, AFileErrorDuringTheRunFails)
+{
+    std::ofstream(lists.path() / "out") << "a file where the folder should be";
+    const Result result = run("");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "") << "no summary for a run that failed";
+    EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + (lists.path() / "out" / "index.html").string()
+                              + "\". Not a directory\n");
+}
+
+TEST(CliCommandLineTest, BadArgumentsGiveUsageAndStatus2)
+{
+    TempDir scratch;
+    for (const char* args : {"--frobnicate", "--dir", "extra"}) {
+        const Result result = runCli(args, scratch);
+        EXPECT_EQ(result.status, 2) << args;
+        EXPECT_NE(result.err.find("Usage: morvane-cli"), std::string::npos) << args;
+        EXPECT_EQ(result.out, "") << args;
+    }
+}
+
+TEST(CliCommandLineTest, HelpAndVersion)
+{
+    TempDir scratch;
+    EXPECT_EQ(runCli("--version", scratch).out, "morvane-cli 1.0.0.0\n");
+    const Result help = runCli("--help", scratch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 18), "Usage: morvane-cli");
+}
+
+} // namespace
+} // namespace morvane

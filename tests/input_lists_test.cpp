@@ -1,0 +1,98 @@
+#include "search/input_lists.h"
+#include "tests/cp1251.h"
+#include "tests/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace morvane {
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    NameList entries;
+};
+
+class SplitEntriesTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitEntriesTest, GivesTheEntriesUnchanged)
+{
+    EXPECT_EQ(splitEntries(GetParam().text), GetParam().entries);
+}
+
+const std::string kIvanov = toCp1251("Иванов");
+const std::string kPetrov = toCp1251("Петров");
+
+INSTANTIATE_TEST_SUITE_P(
+    LineBreaks, SplitEntriesTest,
+    testing::Values(
+        SplitCase{"CrLf", kIvanov + "\r\n" + kPetrov + "\r\n", {kIvanov, kPetrov}},
+        SplitCase{"LoneLf", kIvanov + "\n" + kPetrov + "\n", {kIvanov, kPetrov}},
+        SplitCase{"LoneCr", kIvanov + "\r" + kPetrov + "\r", {kIvanov, kPetrov}},
+        SplitCase{"NoFinalBreak", kIvanov + "\r\n" + kPetrov, {kIvanov, kPetrov}},
+        SplitCase{"EmptyMiddleEntry", kIvanov + "\r\n\r\n" + kPetrov, {kIvanov, "", kPetrov}},
+        SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"TrailingSpacesKept", kIvanov + "  \r\n", {kIvanov + "  "}},
+        SplitCase{"ByteOrderMarkKept", "\xEF\xBB\xBF" + kIvanov + "\r\n", {"\xEF\xBB\xBF" + kIvanov}},
+        SplitCase{"TextEndsAtNul", kIvanov + "\r\n" + std::string("\0", 1) + kPetrov + "\r\n", {kIvanov}},
+        SplitCase{"NulInsideAnEntry", "ab" + std::string("\0", 1) + "cd", {"ab"}},
+        SplitCase{"EmptyText", "", {}},
+        SplitCase{"OnlyABreak", "\r\n", {""}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(LoadInputListsTest, LoadsTheThreeFilesOfTheProgramDirectory)
+{
+    TempDir dir;
+    writeFile(dir.path() / "fams.txt", "a\r\nb\r\nc\r\n");
+    writeFile(dir.path() / "names.txt", "a\nb\nc\nd");
+    writeFile(dir.path() / "otch.txt", "1\r2\r3\r4\r5\r");
+
+    InputLists lists;
+    loadInputLists(dir.path(), lists);
+    EXPECT_EQ(lists.fams, (NameList{"a", "b", "c"}));
+    EXPECT_EQ(lists.names.size(), 4u);
+    EXPECT_EQ(lists.otchs.size(), 5u);
+}
+
+TEST(LoadInputListsTest, StopsAtTheFirstMissingFileAndKeepsWhatWasLoaded)
+{
+    TempDir dir;
+    writeFile(dir.path() / "fams.txt", "a\r\nb\r\n");
+    writeFile(dir.path() / "otch.txt", "x\r\n");
+
+    InputLists lists{{"old"}, {"old"}, {"old"}};
+    try {
+        loadInputLists(dir.path(), lists);
+        FAIL() << "a missing names.txt must raise";
+    } catch (const FileError& error) {
+        const std::string expected = "Cannot open file \"" + (dir.path() / "names.txt").string()
+                                     + "\". No such file or directory";
+        EXPECT_EQ(error.what(), expected);
+    }
+    EXPECT_EQ(lists.fams, (NameList{"a", "b"}));
+    EXPECT_TRUE(lists.names.empty());
+    EXPECT_TRUE(lists.otchs.empty()) << "files after the missing one are not loaded";
+}
+
+TEST(LoadInputListsTest, ADirectoryInPlaceOfAListIsAnOpenError)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "fams.txt");
+    try {
+        loadListFile(dir.path() / "fams.txt");
+        FAIL() << "a directory must raise";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + (dir.path() / "fams.txt").string() + "\". Is a directory");
+    }
+}
+
+} // namespace
+} // namespace morvane

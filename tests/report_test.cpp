@@ -1,0 +1,96 @@
+#include "report/cp1251_literal.h"
+#include "report/html.h"
+#include "search/search_run.h"
+#include "tests/cp1251.h"
+#include "tests/recording_window.h"
+#include "tests/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace morvane {
+namespace {
+
+TEST(Cp1251LiteralTest, GivesTheSameBytesAsTheSystemConverter)
+{
+    constexpr auto alphabet = cp1251("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    EXPECT_EQ(alphabet.view(), toCp1251("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя"));
+    constexpr auto mixed = cp1251("<h2>Поиск слов = 666</h2>");
+    EXPECT_EQ(mixed.view(), toCp1251("<h2>Поиск слов = 666</h2>"));
+    static_assert(cp1251("Ёё").view() == "\xA8\xB8");
+}
+
+TEST(HtmlEscapeTest, OnlyTheFourMarkupBytesChange)
+{
+    std::string out = "kept ";
+    appendHtmlEscaped(out, "<script>\"a\" & b</script> ../x/\xC0\xFF");
+    EXPECT_EQ(out, "kept &lt;script&gt;&quot;a&quot; &amp; b&lt;/script&gt; ../x/\xC0\xFF");
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> fileNames(const std::filesystem::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Three short lists with matches under all three methods, a surname in small letters, one
+// starting with "<" and an empty one. The expected pages were written by hand from the page
+// rules and the letter table, not saved from a run.
+class PagesTest : public testing::Test {
+protected:
+    PagesTest()
+    {
+        for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
+            std::filesystem::copy_file(m_fixture / list, dir.path() / list);
+        loadInputLists(dir.path(), lists);
+    }
+
+    void runWithLists(bool on)
+    {
+        RecordingWindow window;
+        window.listsOn = on;
+        SearchRun(window).run(lists, dir.path());
+    }
+
+    void expectPages(const std::set<std::string>& names)
+    {
+        EXPECT_EQ(fileNames(dir.path() / "out"), names);
+        for (const std::string& name : names)
+            EXPECT_EQ(readFile(dir.path() / "out" / name), readFile(m_fixture / "expected" / name)) << name;
+    }
+
+    const std::filesystem::path m_fixture = std::filesystem::path(MORVANE_FIXTURES) / "small";
+    TempDir dir;
+    InputLists lists;
+};
+
+const std::set<std::string> kReportPages{"index.html", "fams.htm", "names.htm", "surs.htm"};
+
+TEST_F(PagesTest, ListsOnWritesEveryPageByteForByte)
+{
+    runWithLists(true);
+    std::set<std::string> pages = kReportPages;
+    pages.insert({"fam_nam_sur_32.html", "fam_nam_sur_60.html", "fam_nam_sur_200.html", "fam_nam_sur_209.html"});
+    expectPages(pages);
+}
+
+TEST_F(PagesTest, ListsOffWritesTheReportAndRemovesTheLetterPagesOfTheRunBefore)
+{
+    runWithLists(true);
+    runWithLists(false);
+    expectPages(kReportPages);
+}
+
+} // namespace
+} // namespace morvane

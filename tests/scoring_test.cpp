@@ -1,0 +1,142 @@
+#include "scoring/letters.h"
+#include "scoring/score.h"
+#include "tests/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace morvane {
+namespace {
+
+// The letter table as published, row by row: position, capital byte, and the three values.
+struct LetterRow {
+    int position;
+    unsigned char capital;
+    int method1, method2, method3;
+};
+
+constexpr std::array<LetterRow, 33> kLetterTable{{
+    {1, 0xC0, 46, 11, 11},  {2, 0xC1, 45, 12, 12},  {3, 0xC2, 44, 13, 13},  {4, 0xC3, 43, 14, 14},
+    {5, 0xC4, 42, 15, 15},  {6, 0xC5, 41, 16, 16},  {7, 0xA8, 39, 21, 17},  {8, 0xC6, 38, 22, 21},
+    {9, 0xC7, 37, 23, 22},  {10, 0xC8, 36, 24, 23}, {11, 0xC9, 35, 25, 24}, {12, 0xCA, 34, 26, 25},
+    {13, 0xCB, 33, 31, 26}, {14, 0xCC, 32, 32, 27}, {15, 0xCD, 31, 33, 31}, {16, 0xCE, 29, 34, 32},
+    {17, 0xCF, 28, 35, 33}, {18, 0xD0, 27, 36, 34}, {19, 0xD1, 26, 41, 35}, {20, 0xD2, 25, 42, 36},
+    {21, 0xD3, 24, 43, 37}, {22, 0xD4, 23, 44, 41}, {23, 0xD5, 22, 45, 42}, {24, 0xD6, 21, 46, 43},
+    {25, 0xD7, 19, 51, 44}, {26, 0xD8, 18, 52, 45}, {27, 0xD9, 17, 53, 46}, {28, 0xDA, 16, 54, 47},
+    {29, 0xDB, 15, 55, 51}, {30, 0xDC, 14, 56, 52}, {31, 0xDD, 13, 61, 53}, {32, 0xDE, 12, 62, 54},
+    {33, 0xDF, 11, 63, 55},
+}};
+
+class LetterTableTest : public testing::TestWithParam<LetterRow> {};
+
+TEST_P(LetterTableTest, CapitalAndSmallLetterHaveTheTableValues)
+{
+    const LetterRow row = GetParam();
+    EXPECT_EQ(letterNumber(row.capital), row.position);
+    EXPECT_EQ(letterValue(Method::v1, row.capital), row.method1);
+    EXPECT_EQ(letterValue(Method::v2, row.capital), row.method2);
+    EXPECT_EQ(letterValue(Method::v3, row.capital), row.method3);
+
+    const auto small = static_cast<unsigned char>(row.capital == 0xA8 ? 0xB8 : row.capital + 0x20);
+    if (row.capital == 0xA8)
+        EXPECT_EQ(foldLetter(small), 0xB8) << "small yo is never folded";
+    else
+        EXPECT_EQ(foldLetter(small), row.capital);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLetters, LetterTableTest, testing::ValuesIn(kLetterTable));
+
+TEST(LetterTest, EveryOtherByteIsNoLetterAndScoresZero)
+{
+    int letters = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto folded = foldLetter(static_cast<unsigned char>(byte));
+        if (letterNumber(folded) > 0) {
+            ++letters;
+            continue;
+        }
+        for (const Method method : kMethods)
+            EXPECT_EQ(letterValue(method, folded), 0) << "byte " << byte;
+    }
+    EXPECT_EQ(letters, 33 + 32) << "33 capitals and the 32 small letters that fold";
+    EXPECT_EQ(foldLetter('a'), 'A');
+    EXPECT_EQ(foldLetter('z'), 'Z');
+    EXPECT_EQ(foldLetter('1'), '1');
+}
+
+TEST(LetterTest, MethodTagsCarryTheMethodDigit)
+{
+    EXPECT_EQ(methodTag(Method::v1), "v1");
+    EXPECT_EQ(methodTag(Method::v2), "v2");
+    EXPECT_EQ(methodTag(Method::v3), "v3");
+}
+
+struct ScoringCase {
+    const char* utf8;
+    Method method;
+    int sum;
+    const char* breakdown;
+};
+
+class ScoringTest : public testing::TestWithParam<ScoringCase> {};
+
+TEST_P(ScoringTest, SumAndBreakdown)
+{
+    const ScoringCase& c = GetParam();
+    const std::string combination = toCp1251(c.utf8);
+
+    const Score withBreakdown = scoreCombination(c.method, combination, true);
+    EXPECT_EQ(withBreakdown.sum, c.sum);
+    if (c.breakdown) {
+        EXPECT_EQ(withBreakdown.breakdown, c.breakdown);
+    }
+
+    const Score plain = scoreCombination(c.method, combination, false);
+    EXPECT_EQ(plain.sum, c.sum);
+    EXPECT_EQ(plain.breakdown, "");
+    EXPECT_EQ(scoreSum(c.method, combination), c.sum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PublishedExamples, ScoringTest,
+    testing::Values(
+        ScoringCase{"А Б В", Method::v1, 135, "46+45+44=135"},
+        ScoringCase{"А Б В", Method::v2, 36, "11+12+13=36"},
+        ScoringCase{"А Б В", Method::v3, 36, nullptr},
+        ScoringCase{"а б в", Method::v1, 135, "46+45+44=135"},
+        ScoringCase{"а б в", Method::v2, 36, nullptr},
+        ScoringCase{"а б в", Method::v3, 36, nullptr},
+        ScoringCase{"Ёж", Method::v1, 77, "39+38=77"},
+        ScoringCase{"Ёж", Method::v2, 43, nullptr},
+        ScoringCase{"Ёж", Method::v3, 38, nullptr},
+        ScoringCase{"ёж", Method::v1, 38, "0+38=38"},
+        ScoringCase{"ёж", Method::v2, 22, nullptr},
+        ScoringCase{"ёж", Method::v3, 21, nullptr},
+        ScoringCase{"ab Z", Method::v1, 0, "0=0"},
+        ScoringCase{"ab Z", Method::v2, 0, nullptr},
+        ScoringCase{"ab Z", Method::v3, 0, nullptr},
+        ScoringCase{"Иванов Иван Павлович", Method::v1, 666,
+                    "36+44+46+31+29+44+36+44+46+31+28+46+44+33+29+44+36+19=666"},
+        ScoringCase{"Иванов Иван Павлович", Method::v2, 421, nullptr},
+        ScoringCase{"Иванов Иван Павлович", Method::v3, 396, nullptr},
+        ScoringCase{"Смирнов Николай Борисович", Method::v1, 760,
+                    "26+32+36+27+31+29+44+31+36+34+29+33+46+35+45+29+27+36+26+29+44+36+19=760"},
+        ScoringCase{"Смирнов Николай Борисович", Method::v2, 666,
+                    "41+32+24+36+33+34+13+33+24+26+34+31+11+25+12+34+36+24+41+34+13+24+51=666"},
+        ScoringCase{"Смирнов Николай Борисович", Method::v3, 615, nullptr},
+        ScoringCase{"Петров Павел Константинович", Method::v1, 828,
+                    "28+41+25+27+29+44+28+46+44+41+33+34+29+31+26+25+46+31+25+36+31+29+44+36+19=828"},
+        ScoringCase{"Петров Павел Константинович", Method::v2, 723, nullptr},
+        ScoringCase{"Петров Павел Константинович", Method::v3, 666,
+                    "33+16+36+34+32+13+33+11+13+16+26+25+32+31+35+36+11+31+36+23+31+32+13+23+44=666"},
+        ScoringCase{"Емельянов Степан Юрьевич", Method::v1, 666,
+                    "41+32+41+33+14+11+31+29+44+26+25+41+28+46+31+12+27+14+41+44+36+19=666"},
+        ScoringCase{"Емельянов Степан Юрьевич", Method::v2, 730, nullptr},
+        ScoringCase{"Емельянов Степан Юрьевич", Method::v3, 666, nullptr},
+        // A leading non-letter is still written as the first item, a later one never.
+        ScoringCase{" Ёж", Method::v1, 77, "0+39+38=77"}));
+
+} // namespace
+} // namespace morvane

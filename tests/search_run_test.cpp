@@ -1,0 +1,245 @@
+#include "report/letter_pages.h"
+#include "search/search_run.h"
+#include "tests/cp1251.h"
+#include "tests/recording_window.h"
+#include "tests/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace morvane {
+namespace {
+
+NameList cp1251List(std::initializer_list<std::string_view> utf8)
+{
+    NameList list;
+    for (const std::string_view entry : utf8)
+        list.push_back(toCp1251(entry));
+    return list;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SearchRunTest : public testing::Test {
+protected:
+    void runOn(const InputLists& lists) { run.run(lists, dir.path()); }
+    std::filesystem::path outDir() const { return dir.path() / "out"; }
+
+    TempDir dir;
+    RecordingWindow window;
+    SearchRun run{window};
+};
+
+TEST_F(SearchRunTest, OneMatchTakesTheWindowThroughEveryStepInOrder)
+{
+    runOn({cp1251List({"Емельянов"}), cp1251List({"Степан"}), cp1251List({"Юрьевич"})});
+
+    const std::vector<std::string> expected{
+        "hide start",
+        "disable lists",
+        "position 0",
+        "minimum 0",
+        "maximum 1",
+        "panel 0 Найдено соответствий: 1",
+        "panel 1 Методом 1:1",
+        "position 0",
+        "events",
+        "position 1",
+        "enable lists",
+        "show start",
+        "message Поиск соответствий завершен | Поиск завершен",
+    };
+    EXPECT_EQ(window.log, expected);
+}
+
+struct SingleMatchCase {
+    const char* name;
+    const char* fam;
+    const char* first;
+    const char* otch;
+    int method; // 0: no match
+    int letter;
+};
+
+class SingleCombinationTest : public SearchRunTest, public testing::WithParamInterface<SingleMatchCase> {};
+
+TEST_P(SingleCombinationTest, IsCountedOnceUnderTheFirstMethodThatGives666)
+{
+    const SingleMatchCase& c = GetParam();
+    runOn({cp1251List({c.fam}), cp1251List({c.first}), cp1251List({c.otch})});
+
+    const MatchCounts& counts = run.counts();
+    const RecordingWindow fresh;
+    for (int method = 1; method <= 3; ++method) {
+        EXPECT_EQ(counts.byMethod[method], method == c.method ? 1 : 0) << "method " << method;
+        EXPECT_EQ(window.panels[method],
+                  method == c.method ? "Методом " + std::to_string(method) + ":1" : fresh.panels[method]);
+    }
+    EXPECT_EQ(counts.total, c.method ? 1 : 0);
+    EXPECT_EQ(window.panels[0], c.method ? "Найдено соответствий: 1" : fresh.panels[0]);
+    if (c.method) {
+        EXPECT_EQ(counts.byLetter[c.letter], 1);
+    }
+    EXPECT_EQ(std::filesystem::exists(letterFilePath(outDir(), c.letter)), c.method != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, SingleCombinationTest,
+    testing::Values(
+        // Method 3 gives 666 too, but method 1 comes first and the later methods are not asked.
+        SingleMatchCase{"FirstMethodWins", "Емельянов", "Степан", "Юрьевич", 1, 0xC5},
+        SingleMatchCase{"Method2", "Смирнов", "Николай", "Борисович", 2, 0xD1},
+        SingleMatchCase{"Method3", "Петров", "Павел", "Константинович", 3, 0xCF},
+        SingleMatchCase{"LowerCaseFilesUnderItsCapital", "иванов", "Иван", "Павлович", 1, 0xC8},
+        SingleMatchCase{"EmptySurnameFilesUnderSpace", "", "Евграф", "Константинович", 1, 0x20},
+        SingleMatchCase{"NoMatch", "Петров", "Иван", "Павлович", 0, 0xCF}),
+    [](const testing::TestParamInfo<SingleMatchCase>& info) { return info.param.name; });
+
+TEST_F(SearchRunTest, ProgressAfterAMatchIsTheIndexOfItsSurname)
+{
+    NameList fams(10, "x");
+    fams[3] = toCp1251("Иванов");
+    runOn({fams, cp1251List({"Иван"}), cp1251List({"Павлович"})});
+
+    EXPECT_EQ(run.counts().total, 1);
+    const auto match = std::find(window.log.begin(), window.log.end(), "panel 1 Методом 1:1");
+    ASSERT_NE(match, window.log.end());
+    EXPECT_EQ(*(match + 1), "position 3");
+    EXPECT_EQ(*(match + 2), "events");
+    EXPECT_EQ(window.progressPosition, 10) << "a run that ends normally leaves the bar at its maximum";
+}
+
+TEST_F(SearchRunTest, AnEmptyListGivesNoCombinationButAWholeRun)
+{
+    for (int empty = 0; empty < 3; ++empty) {
+        InputLists lists{cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})};
+        (empty == 0 ? lists.fams : empty == 1 ? lists.names : lists.otchs).clear();
+        window.log.clear();
+        runOn(lists);
+
+        EXPECT_EQ(run.counts().total, 0);
+        EXPECT_EQ(window.progressPosition, window.progressMax);
+        EXPECT_EQ(window.log.back(), "message Поиск соответствий завершен | Поиск завершен");
+        const std::string index = readFile(outDir() / "index.html");
+        EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 10) << "list " << empty << " empty";
+        EXPECT_NE(index.find(toCp1251("Сочетаний фамилий, имён и отчеств: <b>0</b><br>\r\n</body></html>\r\n")),
+                  std::string::npos);
+    }
+}
+
+TEST_F(SearchRunTest, CombinationsAreCutToTheirFirst255Bytes)
+{
+    struct CutCase {
+        std::string fam, first, otch, combination;
+    };
+    const std::string match = toCp1251("Иванов Иван Павлович"); // 666 under method 1, 20 bytes
+    const std::string ivanovIvan = toCp1251("Иванов Иван");
+    const std::string pavlovich = toCp1251("Павлович");
+    const std::string yaYaYa(50, toCp1251("Я")[0]); // letters that would spoil the sum
+    const std::string x235(235, 'x');
+    const std::string x234(234, 'x');
+    const std::vector<CutCase> cases{
+        // Only the surname takes part.
+        {x235 + match + yaYaYa, toCp1251("Иван"), pavlovich, x235 + match},
+        // The cut falls right after the patronymic's eighth byte.
+        {x234, ivanovIvan, pavlovich + yaYaYa, x234 + " " + ivanovIvan + " " + pavlovich},
+    };
+    for (const CutCase& c : cases) {
+        ASSERT_EQ(c.combination.size(), 255u);
+
+        runOn({{c.fam}, {c.first}, {c.otch}});
+        EXPECT_EQ(run.counts().total, 1);
+        const std::string page = readFile(letterFilePath(outDir(), 'X'));
+        EXPECT_NE(page.find("<li><b>" + c.combination + "</b>"), std::string::npos);
+    }
+}
+
+TEST_F(SearchRunTest, AStopAtAMatchEndsTheRunAfterThatCombination)
+{
+    const NameList ivanov = cp1251List({"Иванов"});
+    int events = 0;
+    window.onProcessEvents = [&] {
+        if (++events == 2)
+            run.requestStop();
+    };
+    runOn({NameList(3, ivanov[0]), cp1251List({"Иван"}), NameList(2, toCp1251("Павлович"))});
+
+    EXPECT_EQ(run.counts().total, 2) << "the match at which the stop came is recorded";
+    EXPECT_EQ(window.progressPosition, 0) << "the bar stays at the surname of the last match";
+    EXPECT_EQ(window.log.back(), "message Поиск соответствий завершен | Поиск завершен");
+    const std::string index = readFile(outDir() / "index.html");
+    EXPECT_NE(index.find(toCp1251("отчеств: <b>2</b>")), std::string::npos);
+    EXPECT_NE(index.find("<b>(2)</b>"), std::string::npos);
+
+    // A new run starts without the old stop.
+    window.onProcessEvents = nullptr;
+    runOn({NameList(3, ivanov[0]), cp1251List({"Иван"}), NameList(2, toCp1251("Павлович"))});
+    EXPECT_EQ(run.counts().total, 6);
+}
+
+TEST_F(SearchRunTest, PanelsKeepTheTextsOfAnEarlierRunUntilAMatchRewritesThem)
+{
+    runOn({cp1251List({"Смирнов"}), cp1251List({"Николай"}), cp1251List({"Борисович"})});
+    runOn({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})});
+
+    EXPECT_EQ(window.panels[0], "Найдено соответствий: 1");
+    EXPECT_EQ(window.panels[1], "Методом 1:1");
+    EXPECT_EQ(window.panels[2], "Методом 2:1") << "left by the first run";
+    EXPECT_EQ(window.panels[3], "Методом 3:");
+    EXPECT_EQ(run.counts().byMethod[2], 0) << "the counters behind the texts start again";
+}
+
+TEST_F(SearchRunTest, WithTheListsOffNoLetterPageIsWritten)
+{
+    window.listsOn = false;
+    runOn({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})});
+    EXPECT_EQ(run.counts().byLetter[0xC8], 1);
+    EXPECT_FALSE(std::filesystem::exists(letterFilePath(outDir(), 0xC8)));
+}
+
+TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
+{
+    const InputLists lists{cp1251List({"Иванов", "Смирнов"}), cp1251List({"Иван", "Николай"}),
+                           cp1251List({"Павлович", "Борисович"})};
+    // An index page that cannot be created, and a letter page that cannot be opened mid-run.
+    struct ErrorCase {
+        const char* blocker;
+        const char* message;
+    };
+    for (const ErrorCase& c : {ErrorCase{"out", "Cannot create file \"{out}/index.html\". Not a directory"},
+                               ErrorCase{"out/fam_nam_sur_200.html",
+                                         "Cannot open file \"{out}/fam_nam_sur_200.html\". Is a directory"}}) {
+        std::filesystem::remove_all(outDir());
+        if (std::string(c.blocker) == "out")
+            std::ofstream(outDir()) << "a file where the folder should be";
+        else // a folder that is not empty survives the clearing of the old pages
+            std::filesystem::create_directories(dir.path() / c.blocker / "inside");
+        window.log.clear();
+
+        std::string message = c.message;
+        message.replace(message.find("{out}"), 5, outDir().string());
+        try {
+            runOn(lists);
+            ADD_FAILURE() << "the run must raise for " << c.blocker;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+        EXPECT_TRUE(window.startVisible);
+        EXPECT_TRUE(window.listsCheckEnabled);
+        EXPECT_EQ(std::count_if(window.log.begin(), window.log.end(),
+                                [](const std::string& op) { return op.starts_with("message"); }),
+                  0)
+            << "no closing message after an error";
+    }
+    // What was written before the error stays on disk, closed.
+    EXPECT_EQ(readFile(outDir() / "index.html").substr(0, 6), "<html>");
+}
+
+} // namespace
+} // namespace morvane
