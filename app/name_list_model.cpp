@@ -1,0 +1,46 @@
+#include "app/name_list_model.h"
+
+#include <QSize>
+#include <QStringDecoder>
+
+namespace morvane {
+
+namespace {
+
+constexpr int kItemHeight = 13;
+
+} // namespace
+
+NameListModel::NameListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void NameListModel::setEntries(const NameList& entries)
+{
+    beginResetModel();
+    m_entries.clear();
+    m_entries.reserve(static_cast<qsizetype>(entries.size()));
+    QStringDecoder decode("windows-1251");
+    for (const std::string& entry : entries)
+        m_entries.append(decode(QByteArrayView(entry.data(), static_cast<qsizetype>(entry.size()))));
+    endResetModel();
+}
+
+int NameListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+QVariant NameListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_entries.at(index.row());
+    if (role == Qt::SizeHintRole)
+        return QSize(0, kItemHeight);
+    return {};
+}
+
+} // namespace morvane

@@ -1,0 +1,252 @@
+#include "app/tform1.h"
+
+#include "app/message_box.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <climits>
+
+namespace morvane {
+
+namespace {
+
+constexpr std::array<int, StatusBar::kPanelCount> kPanelWidths{250, 150, 150, 150};
+
+// Font sizes are character heights in pixels, as the window was designed.
+QFont windowFont(int pixelHeight, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, QRect geometry)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, QColor colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, QRect geometry, const QString& text, QFont font,
+                         QColor colour)
+{
+    auto* button = place(new QToolButton(parent), name, geometry);
+    button->setText(text);
+    button->setFont(font);
+    setTextColour(button, QPalette::ButtonText, colour);
+    button->setAutoRaise(true);
+    button->setAutoFillBackground(true); // opaque, so that sbStart hides sbCancel completely
+    button->setFocusPolicy(Qt::NoFocus); // the mouse only
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text, QFont font)
+{
+    auto* label = place(new QLabel(text, parent), name, geometry);
+    label->setFont(font);
+    return label;
+}
+
+QListView* listBox(QWidget* parent, NameListModel* model, const QString& hint)
+{
+    auto* list = new QListView(parent);
+    list->setModel(model);
+    list->setUniformItemSizes(true);
+    list->setToolTip(hint);
+    return list;
+}
+
+// The bar counts in int; lists never come near that, but the run counts in 64 bits.
+int barValue(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX));
+}
+
+} // namespace
+
+TForm1::TForm1(std::filesystem::path programDir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_programDir(std::move(programDir))
+    , m_famsModel(new NameListModel(this))
+    , m_namesModel(new NameListModel(this))
+    , m_otchsModel(new NameListModel(this))
+{
+    // Where the family is missing, a sans serif of similar width keeps the texts inside the sizes
+    // the window was designed for; the usual sans serif of Linux desktops is too wide.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Тот кто ищет 666, тот всегда найдёт 666"));
+    setFont(windowFont(11));
+    setFixedSize(730, 399);
+    move(284, 214);
+    setAutoFillBackground(true);
+    QPalette facePalette = palette();
+    facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
+    setPalette(facePalette);
+
+    // Created in this order, later controls lie above earlier ones: sbStart covers sbCancel.
+    sbCancel = speedButton(this, "sbCancel", {400, 328, 161, 33}, QStringLiteral("Прервать поиск"),
+                           windowFont(16, true), Qt::red);
+    sbStart = speedButton(this, "sbStart", {272, 328, 441, 33}, QStringLiteral("Найти комбинации имён равные \"666\""),
+                          windowFont(13, true), QColor(0, 85, 85));
+    sbStart->setToolTip(QStringLiteral("Запуск поиска комбинаций имён, отчеств и фамилий которые дают число 666"));
+
+    Label1 = label(this, "Label1", {8, 16, 120, 13}, QStringLiteral("Исходных фамилий:"), windowFont(11, true));
+    Label2 = label(this, "Label2", {248, 16, 97, 13}, QStringLiteral("Исходных имён:"), windowFont(11, true));
+    Label3 = label(this, "Label3", {488, 16, 113, 13}, QStringLiteral("Исходных отчеств:"), windowFont(11, true));
+    lFamsCount = label(this, "lFamsCount", {136, 16, 9, 16}, QStringLiteral("0"), windowFont(13, true));
+    lNamesCount = label(this, "lNamesCount", {352, 16, 9, 16}, QStringLiteral("0"), windowFont(13, true));
+    lPatronymicCount = label(this, "lPatronymicCount", {608, 16, 9, 16}, QStringLiteral("0"), windowFont(13, true));
+    for (QLabel* count : {lFamsCount, lNamesCount, lPatronymicCount})
+        setTextColour(count, QPalette::WindowText, Qt::darkBlue);
+
+    ProgressBar1 = place(new QProgressBar(this), "ProgressBar1", {0, 368, 730, 12});
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+
+    lbFams = place(listBox(this, m_famsModel, QStringLiteral("Список исходных фамилий")), "lbFams",
+                   {8, 40, 233, 281});
+    lbNames = place(listBox(this, m_namesModel, QStringLiteral("Список исходных имён")), "lbNames",
+                    {248, 40, 233, 281});
+    lbotch = place(listBox(this, m_otchsModel, QStringLiteral("Список исходных отчеств")), "lbotch",
+                   {488, 40, 233, 281});
+
+    StatusBar1 = place(new StatusBar(kPanelWidths, this), "StatusBar1", {0, 380, 730, 19});
+    StatusBar1->setPanelText(0, QStringLiteral("Всего соответствий:"));
+    for (int method = 1; method <= 3; ++method)
+        StatusBar1->setPanelText(method, QStringLiteral("Методом %1:").arg(method));
+
+    cbLog = place(new QCheckBox(QStringLiteral("Создавать списки найденых имён"), this), "cbLog", {8, 336, 233, 17});
+    cbLog->setChecked(true);
+    cbLog->setToolTip(QStringLiteral("Создавать ли списки с именами которые = 666 ?"));
+
+    setTabOrder(lbFams, lbNames);
+    setTabOrder(lbNames, lbotch);
+    setTabOrder(lbotch, cbLog);
+    lbFams->setFocus();
+
+    connect(sbStart, &QToolButton::clicked, this, &TForm1::sbStartClick);
+    connect(sbCancel, &QToolButton::clicked, this, &TForm1::sbCancelClick);
+
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    try {
+        loadInputLists(m_programDir, m_lists);
+    } catch (const std::exception& error) {
+        // Reported before the window is shown; the lists loaded so far are shown all the same.
+        showErrorReport(nullptr, error);
+    }
+    showLists();
+}
+
+void TForm1::showLists()
+{
+    m_famsModel->setEntries(m_lists.fams);
+    m_namesModel->setEntries(m_lists.names);
+    m_otchsModel->setEntries(m_lists.otchs);
+    lFamsCount->setText(QString::number(m_lists.fams.size()));
+    lNamesCount->setText(QString::number(m_lists.names.size()));
+    lPatronymicCount->setText(QString::number(m_lists.otchs.size()));
+    for (QLabel* count : {lFamsCount, lNamesCount, lPatronymicCount})
+        count->adjustSize();
+}
+
+void TForm1::sbStartClick()
+{
+    m_running = true;
+    try {
+        m_run.run(m_lists, m_programDir);
+    } catch (const std::exception& error) {
+        showErrorReport(this, error);
+    }
+    m_running = false;
+}
+
+void TForm1::sbCancelClick()
+{
+    m_run.requestStop();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing the window stops a run the way the cancel button does: the summary is still written.
+    if (m_running) {
+        m_closedDuringRun = true;
+        m_run.requestStop();
+    }
+    event->accept();
+}
+
+void TForm1::setStartVisible(bool visible)
+{
+    sbStart->setVisible(visible);
+}
+
+void TForm1::setListsCheckEnabled(bool enabled)
+{
+    cbLog->setEnabled(enabled);
+}
+
+bool TForm1::listsChecked() const
+{
+    return cbLog->isChecked();
+}
+
+void TForm1::setProgressMinimum(std::int64_t value)
+{
+    ProgressBar1->setMinimum(barValue(value));
+}
+
+void TForm1::setProgressMaximum(std::int64_t value)
+{
+    // A range of 0 to 0 would make the bar a busy indicator; an empty run shows as complete instead.
+    ProgressBar1->setMaximum(std::max(barValue(value), ProgressBar1->minimum() + 1));
+}
+
+void TForm1::setProgressPosition(std::int64_t value)
+{
+    ProgressBar1->setValue(barValue(value));
+}
+
+std::int64_t TForm1::progressMaximum() const
+{
+    return ProgressBar1->maximum();
+}
+
+void TForm1::setPanelText(int panel, const std::string& text)
+{
+    StatusBar1->setPanelText(panel, QString::fromStdString(text));
+}
+
+void TForm1::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void TForm1::showMessage(const std::string& text, const std::string& caption)
+{
+    if (m_closedDuringRun)
+        return;
+    showMessageBox(this, QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text));
+}
+
+} // namespace morvane

@@ -1,0 +1,76 @@
+#pragma once
+
+// The program's one window: the three lists with their sizes, the switch for the match pages,
+// the start and cancel buttons, the progress bar and the status bar.
+
+#include "app/name_list_model.h"
+#include "app/status_bar.h"
+#include "search/search_run.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include <filesystem>
+
+namespace morvane {
+
+class TForm1 : public QWidget, public RunWindow {
+    Q_OBJECT
+public:
+    /// Builds the window and loads the lists from `programDir`; a list that cannot be read
+    /// is reported before the window is shown.
+    explicit TForm1(std::filesystem::path programDir, QWidget* parent = nullptr);
+
+    // What the search run asks of the window.
+    void setStartVisible(bool visible) override;
+    void setListsCheckEnabled(bool enabled) override;
+    bool listsChecked() const override;
+    void setProgressMinimum(std::int64_t value) override;
+    void setProgressMaximum(std::int64_t value) override;
+    void setProgressPosition(std::int64_t value) override;
+    std::int64_t progressMaximum() const override;
+    void setPanelText(int panel, const std::string& text) override;
+    void processEvents() override;
+    void showMessage(const std::string& text, const std::string& caption) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void sbStartClick();
+    void sbCancelClick();
+
+    void showLists();
+
+    // The controls, by the names the window is known by; each is also its object name.
+    QToolButton* sbCancel;
+    QToolButton* sbStart;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* lFamsCount;
+    QLabel* lNamesCount;
+    QLabel* lPatronymicCount;
+    QProgressBar* ProgressBar1;
+    QListView* lbFams;
+    QListView* lbNames;
+    QListView* lbotch;
+    StatusBar* StatusBar1;
+    QCheckBox* cbLog;
+
+    std::filesystem::path m_programDir;
+    InputLists m_lists;
+    NameListModel* m_famsModel;
+    NameListModel* m_namesModel;
+    NameListModel* m_otchsModel;
+    SearchRun m_run{*this};
+    bool m_running = false;
+    bool m_closedDuringRun = false;
+};
+
+} // namespace morvane

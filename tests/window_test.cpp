@@ -1,0 +1,356 @@
+// The window, driven as a user drives it: clicks through QTest, message boxes read instead of shown.
+
+#include "app/message_box.h"
+#include "app/tform1.h"
+#include "tests/cp1251.h"
+#include "tests/temp_dir.h"
+
+#include <QtTest>
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+
+#include <fstream>
+
+namespace morvane {
+namespace {
+
+struct ShownMessage {
+    QMessageBox::Icon icon;
+    QString caption;
+    QString text;
+};
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeList(const std::filesystem::path& path, std::initializer_list<const char*> utf8Entries)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const char* entry : utf8Entries)
+        out << toCp1251(entry) << "\r\n";
+}
+
+void writeRepeated(const std::filesystem::path& path, const std::string& entry, int count)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < count; ++i)
+        out << entry << "\r\n";
+}
+
+const std::filesystem::path kSmallFixture = std::filesystem::path(MORVANE_FIXTURES) / "small";
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::vector<ShownMessage> m_shown;
+    std::unique_ptr<TempDir> m_dir;
+
+    template <typename Widget = QWidget>
+    static Widget* control(TForm1& form, const char* name)
+    {
+        auto* widget = form.findChild<Widget*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    std::unique_ptr<TForm1> openWindow()
+    {
+        auto form = std::make_unique<TForm1>(m_dir->path());
+        form->show();
+        return form;
+    }
+
+    void useSmallFixture()
+    {
+        for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
+            std::filesystem::copy_file(kSmallFixture / list, m_dir->path() / list);
+    }
+
+    std::vector<QString> shownTexts() const
+    {
+        std::vector<QString> texts;
+        for (const ShownMessage& message : m_shown)
+            texts.push_back(message.caption + u'|' + message.text);
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_shown.clear();
+        m_dir = std::make_unique<TempDir>();
+        setMessageBoxHandler([this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+            m_shown.push_back({icon, caption, text});
+        });
+    }
+
+    void cleanup()
+    {
+        setMessageBoxHandler({});
+        m_dir.reset();
+    }
+
+    void controlLayout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("hint");
+
+        const QString none; // no text or hint of its own
+        QTest::addRow("sbCancel") << "sbCancel" << QRect(400, 328, 161, 33) << "Прервать поиск" << 16 << true << none;
+        QTest::addRow("sbStart") << "sbStart" << QRect(272, 328, 441, 33) << "Найти комбинации имён равные \"666\""
+                                 << 13 << true
+                                 << "Запуск поиска комбинаций имён, отчеств и фамилий которые дают число 666";
+        QTest::addRow("Label1") << "Label1" << QRect(8, 16, 120, 13) << "Исходных фамилий:" << 11 << true << none;
+        QTest::addRow("Label2") << "Label2" << QRect(248, 16, 97, 13) << "Исходных имён:" << 11 << true << none;
+        QTest::addRow("Label3") << "Label3" << QRect(488, 16, 113, 13) << "Исходных отчеств:" << 11 << true << none;
+        // The count labels size themselves to their text: only their place is fixed.
+        QTest::addRow("lFamsCount") << "lFamsCount" << QRect(136, 16, 0, 0) << "0" << 13 << true << none;
+        QTest::addRow("lNamesCount") << "lNamesCount" << QRect(352, 16, 0, 0) << "0" << 13 << true << none;
+        QTest::addRow("lPatronymicCount") << "lPatronymicCount" << QRect(608, 16, 0, 0) << "0" << 13 << true << none;
+        QTest::addRow("ProgressBar1") << "ProgressBar1" << QRect(0, 368, 730, 12) << none << 11 << false << none;
+        QTest::addRow("lbFams") << "lbFams" << QRect(8, 40, 233, 281) << none << 11 << false
+                                << "Список исходных фамилий";
+        QTest::addRow("lbNames") << "lbNames" << QRect(248, 40, 233, 281) << none << 11 << false
+                                 << "Список исходных имён";
+        QTest::addRow("lbotch") << "lbotch" << QRect(488, 40, 233, 281) << none << 11 << false
+                                << "Список исходных отчеств";
+        QTest::addRow("StatusBar1") << "StatusBar1" << QRect(0, 380, 730, 19) << none << 11 << false << none;
+        QTest::addRow("cbLog") << "cbLog" << QRect(8, 336, 233, 17) << "Создавать списки найденых имён" << 11 << false
+                               << "Создавать ли списки с именами которые = 666 ?";
+    }
+
+    void controlLayout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFETCH(QString, hint);
+
+        auto form = openWindow();
+        QWidget* widget = control(*form, name.toLatin1().constData());
+        if (geometry.size().isEmpty()) {
+            QCOMPARE(widget->pos(), geometry.topLeft());
+            QCOMPARE(widget->size(), widget->sizeHint());
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
+        if (!text.isNull()) {
+            QCOMPARE(widget->property("text").toString(), text);
+        }
+        QCOMPARE(widget->font().pixelSize(), pixelSize);
+        QCOMPARE(widget->font().bold(), bold);
+        QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(widget->toolTip(), hint);
+    }
+
+    void colours()
+    {
+        auto form = openWindow();
+        QCOMPARE(control(*form, "sbStart")->palette().color(QPalette::ButtonText), QColor(0, 85, 85));
+        QCOMPARE(control(*form, "sbCancel")->palette().color(QPalette::ButtonText), QColor(Qt::red));
+        for (const char* count : {"lFamsCount", "lNamesCount", "lPatronymicCount"})
+            QCOMPARE(control(*form, count)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
+        QCOMPARE(control(*form, "sbStart")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(control(*form, "sbCancel")->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void statusPanels()
+    {
+        auto form = openWindow();
+        auto* bar = control<StatusBar>(*form, "StatusBar1");
+        const int widths[] = {250, 150, 150, 150};
+        const QString texts[] = {"Всего соответствий:", "Методом 1:", "Методом 2:", "Методом 3:"};
+        int left = 0;
+        for (int panel = 0; panel < StatusBar::kPanelCount; ++panel) {
+            QCOMPARE(bar->panel(panel)->geometry(), QRect(left, 0, widths[panel], 19));
+            QCOMPARE(bar->panelText(panel), texts[panel]);
+            QCOMPARE(bar->panel(panel)->alignment(), Qt::AlignCenter);
+            left += widths[panel];
+        }
+        QVERIFY(!control<QProgressBar>(*form, "ProgressBar1")->isTextVisible());
+    }
+
+    void windowFrame()
+    {
+        auto form = openWindow();
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Тот кто ищет 666, тот всегда найдёт 666"));
+        QCOMPARE(form->size(), QSize(730, 399));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(form->pos(), QPoint(284, 214));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    }
+
+    void startButtonCoversCancelButton()
+    {
+        auto form = openWindow();
+        QWidget* start = control(*form, "sbStart");
+        QWidget* cancel = control(*form, "sbCancel");
+        QVERIFY(start->geometry().contains(cancel->geometry()));
+        // Every point of the cancel button reaches the start button while it is shown...
+        for (const QPoint point : {cancel->geometry().topLeft(), cancel->geometry().center(),
+                                   cancel->geometry().bottomRight()})
+            QCOMPARE(form->childAt(point), start);
+        // ...and the cancel button once the start button is hidden.
+        start->hide();
+        QCOMPARE(form->childAt(cancel->geometry().center()), cancel);
+        QCOMPARE(start->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(cancel->focusPolicy(), Qt::NoFocus);
+    }
+
+    void focusOrder()
+    {
+        auto form = openWindow();
+        QCOMPARE(form->focusWidget(), control(*form, "lbFams"));
+        QWidget* widget = control(*form, "lbFams");
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            order << widget->objectName();
+            do
+                widget = widget->nextInFocusChain();
+            while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(form.get()));
+        }
+        QCOMPARE(order, (QStringList{"lbFams", "lbNames", "lbotch", "cbLog"}));
+        QCOMPARE(widget, control(*form, "lbFams")); // the chain comes round again
+    }
+
+    void startShowsTheLists()
+    {
+        writeList(m_dir->path() / "fams.txt", {"Иванов", "смирнов", "Ёлкин"});
+        writeList(m_dir->path() / "names.txt", {"Иван", "", "Пётр", "Анна"});
+        writeList(m_dir->path() / "otch.txt", {"Ильич", "Петрович", "Ивановна", "Юрьевич", "Саввич"});
+        auto form = openWindow();
+
+        QVERIFY(m_shown.empty());
+        QCOMPARE(control<QLabel>(*form, "lFamsCount")->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLabel>(*form, "lNamesCount")->text(), QStringLiteral("4"));
+        QCOMPARE(control<QLabel>(*form, "lPatronymicCount")->text(), QStringLiteral("5"));
+        QAbstractItemModel* fams = control<QListView>(*form, "lbFams")->model();
+        QCOMPARE(fams->rowCount(), 3);
+        QCOMPARE(fams->index(2, 0).data().toString(), QStringLiteral("Ёлкин"));
+        QCOMPARE(fams->index(1, 0).data(Qt::SizeHintRole).toSize().height(), 13);
+        QAbstractItemModel* names = control<QListView>(*form, "lbNames")->model();
+        QCOMPARE(names->index(1, 0).data().toString(), QString());
+        QCOMPARE(names->index(2, 0).data().toString(), QStringLiteral("Пётр"));
+    }
+
+    void aMissingListIsReportedAndTheOthersKeepTheirCounts()
+    {
+        writeList(m_dir->path() / "fams.txt", {"Иванов", "смирнов", "Ёлкин"});
+        writeList(m_dir->path() / "names.txt", {"Иван", "", "Пётр", "Анна"});
+        auto form = openWindow();
+
+        QCOMPARE(m_shown.size(), std::size_t{1});
+        QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_shown[0].caption, QStringLiteral("Morvane"));
+        const QString path = QString::fromStdString((m_dir->path() / "otch.txt").string());
+        QCOMPARE(m_shown[0].text, "Cannot open file \"" + path + "\". No such file or directory.");
+        QCOMPARE(control<QLabel>(*form, "lFamsCount")->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLabel>(*form, "lNamesCount")->text(), QStringLiteral("4"));
+        QCOMPARE(control<QLabel>(*form, "lPatronymicCount")->text(), QStringLiteral("0"));
+        QCOMPARE(control<QListView>(*form, "lbotch")->model()->rowCount(), 0);
+    }
+
+    void startRunsTheSearch()
+    {
+        useSmallFixture();
+        auto form = openWindow();
+        auto* start = control(*form, "sbStart");
+        auto* lists = control(*form, "cbLog");
+
+        // Fires at the first event processing inside the run.
+        bool seenInside = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            seenInside = true;
+            QVERIFY(!lists->isEnabled());
+            QVERIFY(start->isHidden());
+            QVERIFY(control(*form, "sbCancel")->isVisible());
+        });
+        QTest::mouseClick(start, Qt::LeftButton);
+
+        QVERIFY(seenInside);
+        QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
+        QCOMPARE(m_shown[0].icon, QMessageBox::Information);
+        auto* bar = control<StatusBar>(*form, "StatusBar1");
+        QCOMPARE(bar->panelText(0), QStringLiteral("Найдено соответствий: 4"));
+        QCOMPARE(bar->panelText(1), QStringLiteral("Методом 1:2"));
+        QCOMPARE(bar->panelText(2), QStringLiteral("Методом 2:1"));
+        QCOMPARE(bar->panelText(3), QStringLiteral("Методом 3:1"));
+        auto* progress = control<QProgressBar>(*form, "ProgressBar1");
+        QCOMPARE(progress->value(), progress->maximum());
+        QVERIFY(lists->isEnabled());
+        QVERIFY(start->isVisible());
+
+        for (const char* page : {"index.html", "fams.htm", "names.htm", "surs.htm", "fam_nam_sur_32.html",
+                                 "fam_nam_sur_60.html", "fam_nam_sur_200.html", "fam_nam_sur_209.html"})
+            QVERIFY2(readFile(m_dir->path() / "out" / page) == readFile(kSmallFixture / "expected" / page), page);
+    }
+
+    void cancelStopsALongRun()
+    {
+        // A million Combinations a surname and no match among them: seconds of work.
+        writeRepeated(m_dir->path() / "fams.txt", "x", 1000);
+        writeRepeated(m_dir->path() / "names.txt", "y", 1000);
+        writeRepeated(m_dir->path() / "otch.txt", "z", 1000);
+        auto form = openWindow();
+        QTest::mouseClick(control(*form, "cbLog"), Qt::LeftButton, {}, QPoint(5, 8));
+        QVERIFY(!control<QCheckBox>(*form, "cbLog")->isChecked());
+
+        QTimer::singleShot(200, form.get(), [&] { QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton); });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        const qint64 elapsed = clock.elapsed();
+
+        auto* progress = control<QProgressBar>(*form, "ProgressBar1");
+        QVERIFY2(progress->value() < progress->maximum(), "stopped before the last surname");
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
+        const std::string index = readFile(m_dir->path() / "out" / "index.html");
+        QVERIFY(index.ends_with("</body></html>\r\n"));
+    }
+
+    void aFileErrorDuringTheRunIsReported()
+    {
+        useSmallFixture();
+        std::ofstream(m_dir->path() / "out") << "a file where the folder should be";
+        auto form = openWindow();
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+
+        QCOMPARE(m_shown.size(), std::size_t{1});
+        QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_shown[0].caption, QStringLiteral("Morvane"));
+        QVERIFY(m_shown[0].text.startsWith(QStringLiteral("Cannot create file")));
+        QVERIFY(control(*form, "sbStart")->isVisible());
+        QVERIFY(control(*form, "cbLog")->isEnabled());
+    }
+};
+
+} // namespace morvane
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morvane"));
+    morvane::WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
