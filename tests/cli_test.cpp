@@ -27,11 +27,11 @@ std::string readFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-Result runCli(const std::string& args, const TempDir& scratch)
+Result runCli(const std::string& args, const TempDir& scratch, const std::string& prefix = "")
 {
     const auto out = scratch.path() / "stdout";
     const auto err = scratch.path() / "stderr";
-    const std::string command = std::string(MORVANE_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const std::string command = prefix + MORVANE_CLI + " " + args + " >" + out.string() + " 2>" + err.string();
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
 }
@@ -87,6 +87,22 @@ TEST_F(CliTest, AFileErrorDuringTheRunFails)
     EXPECT_EQ(result.out, "") << "no summary for a run that failed";
     EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + (lists.path() / "out" / "index.html").string()
                               + "\". Not a directory\n");
+}
+
+TEST_F(CliTest, AnInterruptStopsTheRunLikeTheCancelButton)
+{
+    // A billion Combinations without a match: about a minute of work unless stopped.
+    for (const char* list : {"fams.txt", "names.txt", "otch.txt"}) {
+        std::ofstream out(lists.path() / list, std::ios::binary);
+        for (int i = 0; i < 1000; ++i)
+            out << "x\r\n";
+    }
+    const Result result = runCli("--dir " + lists.path().string(), scratch, "timeout --preserve-status -s INT 0.5 ");
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.out, "Фамилий: 1000\nИмён: 1000\nОтчеств: 1000\nНайдено соответствий: 0\n"
+                          "Методом 1:0\nМетодом 2:0\nМетодом 3:0\n");
+    const std::string index = readFile(lists.path() / "out" / "index.html");
+    EXPECT_TRUE(index.ends_with("</body></html>\r\n")) << "the summary is written after a stop";
 }
 
 TEST(CliCommandLineTest, BadArgumentsGiveUsageAndStatus2)
