@@ -2,16 +2,19 @@
 
 #include "report/cp1251_literal.h"
 #include "report/html.h"
-#include "report/text_file.h"
-
-#include <string>
+#include "scoring/score.h"
 
 namespace morvane {
 
 namespace {
 
 constexpr auto kHeadingStart = cp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих 666</h2><br><h2>");
-constexpr std::string_view kHeadingEnd = "</h2></center>";
+
+bool fileExists(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
 
 } // namespace
 
@@ -28,47 +31,70 @@ void clearLetterFiles(const std::filesystem::path& outDir)
     }
 }
 
-void appendMatchLine(const std::filesystem::path& outDir, std::string_view combination,
-                     std::string_view breakdown, Method method)
+void appendPageHead(std::string& out, unsigned char code)
 {
-    const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
-    const std::filesystem::path path = letterFilePath(outDir, code);
-
-    std::error_code ignored;
-    const bool isNew = !std::filesystem::exists(path, ignored);
-    TextFile page(path, isNew ? TextFile::Mode::create : TextFile::Mode::append);
-    if (isNew) {
-        std::string head(kPageHead);
-        head += "<body>";
-        page.writeLine(head);
-        std::string heading(kHeadingStart.view());
-        const char letter = static_cast<char>(code);
-        appendHtmlEscaped(heading, std::string_view(&letter, 1));
-        heading += kHeadingEnd;
-        page.writeLine(heading);
-    }
-
-    std::string line = "<li><b>";
-    appendHtmlEscaped(line, combination);
-    line += "</b> <small><a href=";
-    line += methodTag(method);
-    line += "_d.htm>";
-    line += breakdown;
-    line += "</a></small>";
-    page.writeLine(line);
-    page.close();
+    out += kPageHead;
+    out += "<body>\r\n";
+    out += kHeadingStart.view();
+    const char letter = static_cast<char>(code);
+    appendHtmlEscaped(out, std::string_view(&letter, 1));
+    out += "</h2></center>\r\n";
 }
 
-void closeLetterFiles(const std::filesystem::path& outDir)
+void appendMatchLine(std::string& out, std::string_view combination, Method method)
+{
+    out += "<li><b>";
+    appendHtmlEscaped(out, combination);
+    out += "</b> <small><a href=";
+    out += methodTag(method);
+    out += "_d.htm>";
+    appendBreakdown(out, method, combination);
+    out += "</a></small>\r\n";
+}
+
+LetterPages::LetterPages(std::filesystem::path outDir)
+    : m_outDir(std::move(outDir))
+{
+}
+
+void LetterPages::append(std::string_view combination, Method method)
+{
+    const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
+    m_line.clear();
+    std::unique_ptr<TextFile>& page = m_open[code];
+    if (!page) {
+        // A page that survived the clearing is continued as it is, without a second head.
+        const std::filesystem::path path = letterFilePath(m_outDir, code);
+        const bool isNew = !fileExists(path);
+        page = std::make_unique<TextFile>(path, isNew ? TextFile::Mode::create : TextFile::Mode::append);
+        if (isNew)
+            appendPageHead(m_line, code);
+    }
+    appendMatchLine(m_line, combination, method);
+    page->write(m_line);
+}
+
+void LetterPages::flush()
+{
+    for (const std::unique_ptr<TextFile>& page : m_open) {
+        if (page)
+            page->flush();
+    }
+}
+
+void LetterPages::close()
 {
     for (int code = 0; code < 256; ++code) {
-        const std::filesystem::path path = letterFilePath(outDir, code);
-        std::error_code ignored;
-        if (!std::filesystem::exists(path, ignored))
-            continue;
-        TextFile page(path, TextFile::Mode::append);
-        page.writeLine(kPageEnd);
-        page.close();
+        std::unique_ptr<TextFile>& page = m_open[code];
+        if (!page) {
+            const std::filesystem::path path = letterFilePath(m_outDir, code);
+            if (!fileExists(path))
+                continue;
+            page = std::make_unique<TextFile>(path, TextFile::Mode::append);
+        }
+        page->writeLine(kPageEnd);
+        page->close();
+        page.reset();
     }
 }
 

@@ -2,9 +2,13 @@
 
 // The per-letter match pages: one page per folded first byte of the matching Combinations.
 
+#include "report/text_file.h"
 #include "scoring/letters.h"
 
+#include <array>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace morvane {
@@ -15,11 +19,29 @@ std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int co
 /// Deletes all 256 possible pages; a page that is absent or cannot be deleted is passed over.
 void clearLetterFiles(const std::filesystem::path& outDir);
 
-/// Appends one match line to its letter's page, creating the page with its head when needed.
-void appendMatchLine(const std::filesystem::path& outDir, std::string_view combination,
-                     std::string_view breakdown, Method method);
+/// Appends the two lines a new page starts with, each with its CR LF.
+void appendPageHead(std::string& out, unsigned char code);
 
-/// Ends every page that exists with its closing line.
-void closeLetterFiles(const std::filesystem::path& outDir);
+/// Appends the line of one match with its CR LF; the Breakdown is written out from the Combination.
+void appendMatchLine(std::string& out, std::string_view combination, Method method);
+
+/// The pages of one run. A page is opened at its first match and stays open, its writes
+/// buffered, until the run closes them all.
+class LetterPages {
+public:
+    explicit LetterPages(std::filesystem::path outDir);
+
+    /// Appends a match to its letter's page, starting the page when needed.
+    void append(std::string_view combination, Method method);
+    /// Hands everything appended so far to the system, so that a crash loses nothing older.
+    void flush();
+    /// Ends every page there is with its closing line and closes it.
+    void close();
+
+private:
+    std::filesystem::path m_outDir;
+    std::array<std::unique_ptr<TextFile>, 256> m_open;
+    std::string m_line; // reused, so that a match costs no allocation
+};
 
 } // namespace morvane

@@ -42,10 +42,21 @@ TextFile::~TextFile()
         std::fclose(m_file);
 }
 
+void TextFile::write(std::string_view bytes)
+{
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+        throw fileError("Cannot write", m_path, errno);
+}
+
 void TextFile::writeLine(std::string_view line)
 {
-    if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()
-        || std::fwrite("\r\n", 1, 2, m_file) != 2)
+    write(line);
+    write("\r\n");
+}
+
+void TextFile::flush()
+{
+    if (std::fflush(m_file) != 0)
         throw fileError("Cannot write", m_path, errno);
 }
 

@@ -31,7 +31,11 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
+    /// Writes bytes as they are; `writeLine` adds the CR LF.
+    void write(std::string_view bytes);
     void writeLine(std::string_view line);
+    /// Hands what is buffered to the system.
+    void flush();
     /// Closes the file, raising an error if what was buffered cannot be written.
     void close();
 

@@ -16,8 +16,11 @@ struct Score {
 /// Sum of a method's letter values over every byte of a Combination.
 int scoreSum(Method method, std::string_view combination);
 
-/// The sum, and the Breakdown when `withBreakdown` is set. The Breakdown starts with the first
-/// byte's value even when that byte is no letter (as 0); later bytes appear only when they are letters.
+/// Appends the Breakdown of a non-empty Combination to `out`: the first byte's value even when
+/// that byte is no letter (as 0), then "+" and the value of every later letter, then "=" and the sum.
+void appendBreakdown(std::string& out, Method method, std::string_view combination);
+
+/// The sum, and the Breakdown when `withBreakdown` is set.
 Score scoreCombination(Method method, std::string_view combination, bool withBreakdown);
 
 } // namespace morvane

@@ -3,20 +3,19 @@
 // The search run: every Combination of a surname, a first name and a patronymic, scored under
 // methods 1, 2 and 3 in turn until one gives 666; each match is counted and written to its page.
 
-#include "report/run_report.h"
+#include "report/letter_pages.h"
 #include "scoring/letters.h"
+#include "search/entry_sums.h"
 #include "search/input_lists.h"
 #include "search/run_window.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace morvane {
-
-/// The longest Combination; longer joins are cut to their first bytes.
-inline constexpr std::size_t kMaxCombinationBytes = 255;
 
 struct MatchCounts {
     std::int64_t total = 0;
@@ -41,12 +40,19 @@ public:
     const MatchCounts& counts() const { return m_counts; }
 
 private:
-    /// Scores every Combination; false when a stop ended it early.
-    bool searchAll(const InputLists& lists, const std::filesystem::path& outDir);
-    void recordMatch(const std::filesystem::path& outDir, std::string_view combination, Method method);
+    /// Goes through every Combination; false when a stop ended it early.
+    bool searchAll(const InputLists& lists, LetterPages& pages);
+    void recordMatch(LetterPages& pages, std::string_view combination, Method method);
+    void addCounts(unsigned char letter, const MethodCounts& counts);
+    /// Writes the panels whose counts changed since they were last written.
+    void showCounts();
+    /// Moves the bar to the surname and lets the window handle what is waiting.
+    void letWindowWork(std::size_t fam);
 
     RunWindow& m_window;
     MatchCounts m_counts;
+    MatchCounts m_shownCounts;
+    std::string m_panelText; // reused for every panel text
     bool m_listsOn = false;
     bool m_stopRequested = false;
 };

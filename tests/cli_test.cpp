@@ -91,11 +91,13 @@ TEST_F(CliTest, AFileErrorDuringTheRunFails)
 
 TEST_F(CliTest, AnInterruptStopsTheRunLikeTheCancelButton)
 {
-    // A billion Combinations without a match: about a minute of work unless stopped.
+    // A billion Combinations without a match, each patronymic reaching past the cut so that
+    // every one must be looked at: minutes of work unless stopped.
     for (const char* list : {"fams.txt", "names.txt", "otch.txt"}) {
         std::ofstream out(lists.path() / list, std::ios::binary);
+        const std::string entry = list == std::string("otch.txt") ? std::string(300, 'z') : "x";
         for (int i = 0; i < 1000; ++i)
-            out << "x\r\n";
+            out << entry << "\r\n";
     }
     const Result result = runCli("--dir " + lists.path().string(), scratch, "timeout --preserve-status -s INT 0.5 ");
     EXPECT_EQ(result.status, 130) << result.err;

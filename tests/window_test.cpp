@@ -305,10 +305,11 @@ private Q_SLOTS:
 
     void cancelStopsALongRun()
     {
-        // A million Combinations a surname and no match among them: seconds of work.
+        // A billion Combinations without a match, each patronymic reaching past the cut so that
+        // every one must be looked at: minutes of work unless stopped.
         writeRepeated(m_dir->path() / "fams.txt", "x", 1000);
         writeRepeated(m_dir->path() / "names.txt", "y", 1000);
-        writeRepeated(m_dir->path() / "otch.txt", "z", 1000);
+        writeRepeated(m_dir->path() / "otch.txt", std::string(300, 'z'), 1000);
         auto form = openWindow();
         QTest::mouseClick(control(*form, "cbLog"), Qt::LeftButton, {}, QPoint(5, 8));
         QVERIFY(!control<QCheckBox>(*form, "cbLog")->isChecked());

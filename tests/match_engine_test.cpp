@@ -1,0 +1,244 @@
+// The search engine against the plain triple loop: the same matches in the same order, under
+// the same methods, and the same counts, on seeded random lists that reach the cut everywhere.
+
+#include "reference/reference_search.h"
+#include "search/match_engine.h"
+#include "search/search_run.h"
+#include "tests/cp1251.h"
+#include "tests/recording_window.h"
+#include "tests/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace morvane {
+namespace {
+
+enum class Lengths { short_, upTo300 };
+
+/// Lists of real names and their variations: empty entries, small first letters, ё and Ё,
+/// Latin letters, double names and (with `upTo300`) padding that pushes the names past the cut.
+class ListMaker {
+public:
+    ListMaker(unsigned seed, Lengths lengths)
+        : m_random(seed)
+        , m_lengths(lengths)
+    {
+    }
+
+    NameList make(const char* sampleFile, std::size_t size)
+    {
+        const NameList pool = loadListFile(std::filesystem::path(MORVANE_SAMPLES) / sampleFile);
+        NameList list;
+        for (std::size_t i = 0; i < size; ++i)
+            list.push_back(entry(pool));
+        return list;
+    }
+
+private:
+    std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+
+    std::string entry(const NameList& pool)
+    {
+        std::string name = pool[below(pool.size())];
+        const std::size_t kind = below(100);
+        if (kind < 8)
+            return "";
+        if (kind < 55)
+            return name;
+        if (kind < 65) {
+            name[0] = static_cast<char>(static_cast<unsigned char>(name[0]) | 0x20); // а..я
+            return name;
+        }
+        if (kind < 73)
+            return name.insert(below(name.size() + 1), 1, below(2) ? '\xB8' : '\xA8'); // ё or Ё
+        if (kind < 80)
+            return name.insert(below(name.size() + 1), 1, static_cast<char>('a' + below(26)));
+        if (m_lengths == Lengths::short_ || kind < 88)
+            return name + " " + pool[below(pool.size())];
+        // Padding that adds nothing to the sums, so that names beyond byte 200 can still match.
+        std::string padded(below(290), below(2) ? ' ' : 'x');
+        return padded + name + std::string(below(20), '.');
+    }
+
+    std::mt19937 m_random;
+    Lengths m_lengths;
+};
+
+InputLists randomLists(unsigned seed, Lengths lengths)
+{
+    ListMaker maker(seed, lengths);
+    // More surnames than first names, so that looking surnames up costs less than visiting every pair.
+    return {maker.make("fams.txt", 30), maker.make("names.txt", 10), maker.make("otch.txt", 14)};
+}
+
+std::vector<ReferenceMatch> referenceMatches(const InputLists& lists)
+{
+    std::vector<ReferenceMatch> matches;
+    referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view) {
+        matches.push_back(match);
+        return true;
+    });
+    return matches;
+}
+
+std::vector<ReferenceMatch> engineMatches(const InputLists& lists)
+{
+    MatchEngine engine(lists, false);
+    std::vector<ReferenceMatch> matches;
+    for (std::size_t i = 0; i < lists.fams.size(); ++i) {
+        for (std::size_t j = 0; j < lists.names.size(); ++j) {
+            for (const Hit& hit : engine.pairMatches(i, j))
+                matches.push_back({i, j, hit.otch, hit.method});
+        }
+    }
+    return matches;
+}
+
+MethodCounts countsOf(const std::vector<ReferenceMatch>& matches)
+{
+    MethodCounts counts;
+    for (const ReferenceMatch& match : matches)
+        ++counts.byMethod[static_cast<int>(match.method)];
+    return counts;
+}
+
+struct RandomCase {
+    unsigned seed;
+    Lengths lengths;
+};
+
+class EngineAgainstReferenceTest : public testing::TestWithParam<RandomCase> {};
+
+TEST_P(EngineAgainstReferenceTest, SameMatchesInTheSameOrderUnderTheSameMethods)
+{
+    const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
+    const std::vector<ReferenceMatch> expected = referenceMatches(lists);
+    EXPECT_EQ(engineMatches(lists), expected);
+}
+
+TEST_P(EngineAgainstReferenceTest, SameCountsPerSurnameWhenCounting)
+{
+    const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
+    const std::vector<ReferenceMatch> expected = referenceMatches(lists);
+    MatchEngine engine(lists, true);
+    std::size_t lookedUp = 0;
+    for (std::size_t i = 0; i < lists.fams.size(); ++i) {
+        std::vector<ReferenceMatch> ofSurname;
+        std::copy_if(expected.begin(), expected.end(), std::back_inserter(ofSurname),
+                     [i](const ReferenceMatch& match) { return match.fam == i; });
+        MethodCounts counts;
+        if (const std::optional<MethodCounts> atOnce = engine.countSurname(i)) {
+            counts = *atOnce;
+            ++lookedUp;
+        } else {
+            for (std::size_t j = 0; j < lists.names.size(); ++j) {
+                const MethodCounts pair = engine.countPair(i, j);
+                for (int m = 1; m <= 3; ++m)
+                    counts.byMethod[m] += pair.byMethod[m];
+            }
+        }
+        EXPECT_EQ(counts.byMethod, countsOf(ofSurname).byMethod) << "surname " << i;
+    }
+    if (GetParam().lengths == Lengths::short_) {
+        EXPECT_EQ(lookedUp, lists.fams.size()) << "short lists are never cut: every surname is looked up";
+    }
+}
+
+std::vector<RandomCase> randomCases()
+{
+    std::vector<RandomCase> cases;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        cases.push_back({seed, Lengths::short_});
+        cases.push_back({seed, Lengths::upTo300});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EngineAgainstReferenceTest, testing::ValuesIn(randomCases()),
+                         [](const testing::TestParamInfo<RandomCase>& info) {
+                             return (info.param.lengths == Lengths::short_ ? "Short" : "Long")
+                                    + std::to_string(info.param.seed);
+                         });
+
+TEST(EngineCutTest, TheCutFallsAnywhereInTheCombination)
+{
+    // Padding in front of a match moves the 255-byte cut through every part of it.
+    const std::string match = toCp1251("Иванов");
+    const NameList names{toCp1251("Иван"), "", toCp1251("Ивановна")};
+    const NameList otchs{toCp1251("Павлович"), toCp1251("Павлович") + std::string(40, '\xDF'), "",
+                         std::string(300, 'x')};
+    for (std::size_t padding = 200; padding <= 260; ++padding) {
+        const InputLists lists{{std::string(padding, 'x') + match, std::string(padding - 100, ' ') + match},
+                               names, otchs};
+        const std::vector<ReferenceMatch> expected = referenceMatches(lists);
+        EXPECT_EQ(engineMatches(lists), expected) << "padding " << padding;
+    }
+}
+
+TEST(EngineCutTest, ASurnameThatFillsTheCutMatchesWithEveryCompletion)
+{
+    // 254 bytes of surname and a space: names and patronymics take no part.
+    const std::string fam = std::string(234, 'x') + toCp1251("Иванов Иван Павлович");
+    const InputLists lists{{fam}, {"a", "b"}, {"1", "2", "3"}};
+    const std::vector<ReferenceMatch> expected = referenceMatches(lists);
+    ASSERT_EQ(expected.size(), 6u);
+    EXPECT_EQ(engineMatches(lists), expected);
+}
+
+class RunAgainstReferenceTest : public testing::TestWithParam<RandomCase> {
+protected:
+    TempDir dir;
+    RecordingWindow window;
+    SearchRun run{window};
+};
+
+TEST_P(RunAgainstReferenceTest, CountsEqualTheReferenceWithTheListsOnAndOff)
+{
+    const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
+    MatchCounts expected;
+    referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view combination) {
+        ++expected.total;
+        ++expected.byMethod[static_cast<int>(match.method)];
+        ++expected.byLetter[foldLetter(static_cast<unsigned char>(combination.front()))];
+        return true;
+    });
+    for (const bool listsOn : {true, false}) {
+        window.listsOn = listsOn;
+        run.run(lists, dir.path());
+        EXPECT_EQ(run.counts().total, expected.total) << "lists on: " << listsOn;
+        EXPECT_EQ(run.counts().byMethod, expected.byMethod) << "lists on: " << listsOn;
+        EXPECT_EQ(run.counts().byLetter, expected.byLetter) << "lists on: " << listsOn;
+    }
+}
+
+TEST_P(RunAgainstReferenceTest, AStopAfterAGivenMatchKeepsExactlyTheMatchesBeforeIt)
+{
+    const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
+    const std::vector<ReferenceMatch> all = referenceMatches(lists);
+    if (all.empty())
+        GTEST_SKIP() << "no match to stop at";
+    const std::size_t stopAt = 1 + GetParam().seed % all.size();
+
+    std::size_t events = 0;
+    window.onProcessEvents = [&] {
+        if (++events == stopAt)
+            run.requestStop();
+    };
+    run.run(lists, dir.path());
+
+    const std::vector<ReferenceMatch> before(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(stopAt));
+    EXPECT_EQ(run.counts().total, static_cast<std::int64_t>(stopAt));
+    EXPECT_EQ(run.counts().byMethod, countsOf(before).byMethod);
+    EXPECT_EQ(window.progressPosition, static_cast<std::int64_t>(before.back().fam));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RunAgainstReferenceTest, testing::ValuesIn(randomCases()),
+                         [](const testing::TestParamInfo<RandomCase>& info) {
+                             return (info.param.lengths == Lengths::short_ ? "Short" : "Long")
+                                    + std::to_string(info.param.seed);
+                         });
+
+} // namespace
+} // namespace morvane
