@@ -13,6 +13,7 @@ namespace morvane {
 namespace {
 
 constexpr std::array<int, StatusBar::kPanelCount> kPanelWidths{250, 150, 150, 150};
+constexpr qint64 kEventIntervalMs = 30;
 
 // Font sizes are character heights in pixels, as the window was designed.
 QFont windowFont(int pixelHeight, bool bold = false)
@@ -173,12 +174,24 @@ void TForm1::showLists()
 void TForm1::sbStartClick()
 {
     m_running = true;
+    m_sinceEvents.invalidate();
     try {
         m_run.run(m_lists, m_programDir);
     } catch (const std::exception& error) {
+        showPending();
         showErrorReport(this, error);
     }
     m_running = false;
+}
+
+void TForm1::showPending()
+{
+    for (int panel = 0; panel < StatusBar::kPanelCount; ++panel) {
+        if (m_panelPending[panel])
+            StatusBar1->setPanelText(panel, QString::fromStdString(m_pendingPanels[panel]));
+        m_panelPending[panel] = false;
+    }
+    ProgressBar1->setValue(m_pendingPosition);
 }
 
 void TForm1::sbCancelClick()
@@ -224,7 +237,7 @@ void TForm1::setProgressMaximum(std::int64_t value)
 
 void TForm1::setProgressPosition(std::int64_t value)
 {
-    ProgressBar1->setValue(barValue(value));
+    m_pendingPosition = barValue(value);
 }
 
 std::int64_t TForm1::progressMaximum() const
@@ -234,16 +247,22 @@ std::int64_t TForm1::progressMaximum() const
 
 void TForm1::setPanelText(int panel, const std::string& text)
 {
-    StatusBar1->setPanelText(panel, QString::fromStdString(text));
+    m_pendingPanels.at(panel) = text;
+    m_panelPending[panel] = true;
 }
 
 void TForm1::processEvents()
 {
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventIntervalMs)
+        return;
+    showPending();
     QCoreApplication::processEvents();
+    m_sinceEvents.start();
 }
 
 void TForm1::showMessage(const std::string& text, const std::string& caption)
 {
+    showPending();
     if (m_closedDuringRun)
         return;
     showMessageBox(this, QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text));

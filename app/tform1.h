@@ -8,13 +8,16 @@
 #include "search/search_run.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QWidget>
 
+#include <array>
 #include <filesystem>
+#include <string>
 
 namespace morvane {
 
@@ -46,6 +49,8 @@ private:
     void sbCancelClick();
 
     void showLists();
+    /// Puts the run's latest panel texts and bar position on screen.
+    void showPending();
 
     // The controls, by the names the window is known by; each is also its object name.
     QToolButton* sbCancel;
@@ -69,6 +74,12 @@ private:
     NameListModel* m_namesModel;
     NameListModel* m_otchsModel;
     SearchRun m_run{*this};
+    // During a run the window takes the panel texts and the bar's position at every match, but
+    // shows them and handles its events at most every kEventInterval: painting is what costs.
+    std::array<std::string, StatusBar::kPanelCount> m_pendingPanels;
+    std::array<bool, StatusBar::kPanelCount> m_panelPending{};
+    int m_pendingPosition = 0;
+    QElapsedTimer m_sinceEvents;
     bool m_running = false;
     bool m_closedDuringRun = false;
 };

@@ -8,6 +8,9 @@ namespace morvane {
 
 namespace {
 
+// A page's lines are collected up to this size before they go to the file in one write.
+constexpr std::size_t kPendingLimit = 1 << 16;
+
 constexpr auto kHeadingStart = cp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих 666</h2><br><h2>");
 
 bool fileExists(const std::filesystem::path& path)
@@ -60,41 +63,50 @@ LetterPages::LetterPages(std::filesystem::path outDir)
 void LetterPages::append(std::string_view combination, Method method)
 {
     const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
-    m_line.clear();
-    std::unique_ptr<TextFile>& page = m_open[code];
-    if (!page) {
+    Page& page = m_pages[code];
+    if (!page.file) {
         // A page that survived the clearing is continued as it is, without a second head.
         const std::filesystem::path path = letterFilePath(m_outDir, code);
         const bool isNew = !fileExists(path);
-        page = std::make_unique<TextFile>(path, isNew ? TextFile::Mode::create : TextFile::Mode::append);
+        page.file = std::make_unique<TextFile>(path, isNew ? TextFile::Mode::create : TextFile::Mode::append);
         if (isNew)
-            appendPageHead(m_line, code);
+            appendPageHead(page.pending, code);
     }
-    appendMatchLine(m_line, combination, method);
-    page->write(m_line);
+    appendMatchLine(page.pending, combination, method);
+    if (page.pending.size() >= kPendingLimit)
+        writePending(page);
+}
+
+void LetterPages::writePending(Page& page)
+{
+    page.file->write(page.pending);
+    page.pending.clear();
 }
 
 void LetterPages::flush()
 {
-    for (const std::unique_ptr<TextFile>& page : m_open) {
-        if (page)
-            page->flush();
+    for (Page& page : m_pages) {
+        if (page.file) {
+            writePending(page);
+            page.file->flush();
+        }
     }
 }
 
 void LetterPages::close()
 {
     for (int code = 0; code < 256; ++code) {
-        std::unique_ptr<TextFile>& page = m_open[code];
-        if (!page) {
+        Page& page = m_pages[code];
+        if (!page.file) {
             const std::filesystem::path path = letterFilePath(m_outDir, code);
             if (!fileExists(path))
                 continue;
-            page = std::make_unique<TextFile>(path, TextFile::Mode::append);
+            page.file = std::make_unique<TextFile>(path, TextFile::Mode::append);
         }
-        page->writeLine(kPageEnd);
-        page->close();
-        page.reset();
+        writePending(page);
+        page.file->writeLine(kPageEnd);
+        page.file->close();
+        page.file.reset();
     }
 }
 

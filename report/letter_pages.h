@@ -39,9 +39,15 @@ public:
     void close();
 
 private:
+    struct Page {
+        std::unique_ptr<TextFile> file;
+        std::string pending; // lines not yet handed to the file; its room is reused
+    };
+
+    static void writePending(Page& page);
+
     std::filesystem::path m_outDir;
-    std::array<std::unique_ptr<TextFile>, 256> m_open;
-    std::string m_line; // reused, so that a match costs no allocation
+    std::array<Page, 256> m_pages;
 };
 
 } // namespace morvane

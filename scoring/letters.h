@@ -63,12 +63,30 @@ constexpr std::array<std::uint8_t, 256> gridValues(bool reversed, int columns)
 inline constexpr std::array<std::array<std::uint8_t, 256>, 3> kLetterValues{
     gridValues(true, 9), gridValues(false, 6), gridValues(false, 7)};
 
+// The same values looked up by the byte as it stands, before folding: what the scoring loops use.
+constexpr std::array<std::uint8_t, 256> unfoldedValues(const std::array<std::uint8_t, 256>& folded)
+{
+    std::array<std::uint8_t, 256> values{};
+    for (int byte = 0; byte < 256; ++byte)
+        values[byte] = folded[foldLetter(static_cast<unsigned char>(byte))];
+    return values;
+}
+
+inline constexpr std::array<std::array<std::uint8_t, 256>, 3> kByteValues{
+    unfoldedValues(kLetterValues[0]), unfoldedValues(kLetterValues[1]), unfoldedValues(kLetterValues[2])};
+
 } // namespace detail
 
 /// Value 0..63 of a folded byte under a method; 0 for every byte that is not a letter.
 constexpr int letterValue(Method method, unsigned char folded)
 {
     return detail::kLetterValues[static_cast<int>(method) - 1][folded];
+}
+
+/// Value of a byte as it stands in the text: letterValue(method, foldLetter(byte)).
+constexpr int byteValue(Method method, char byte)
+{
+    return detail::kByteValues[static_cast<int>(method) - 1][static_cast<unsigned char>(byte)];
 }
 
 } // namespace morvane

@@ -15,9 +15,8 @@ Sums sumsOf(std::string_view text, std::size_t length)
 {
     Sums sums{};
     for (const char byte : text.substr(0, length)) {
-        const unsigned char folded = foldLetter(static_cast<unsigned char>(byte));
         for (const Method method : kMethods)
-            sums[static_cast<int>(method) - 1] += letterValue(method, folded);
+            sums[static_cast<int>(method) - 1] += byteValue(method, byte);
     }
     return sums;
 }

@@ -63,6 +63,39 @@ void appendNumber(std::string& text, std::int64_t number)
 
 } // namespace
 
+PanelText::PanelText(std::string label)
+    : m_text(std::move(label))
+    , m_labelSize(m_text.size())
+{
+}
+
+bool PanelText::show(std::int64_t count)
+{
+    if (count == m_count)
+        return false;
+    if (count == m_count + 1 && m_text.size() > m_labelSize) {
+        // One more: add one to the digits at the end, carrying to the left.
+        std::size_t digit = m_text.size();
+        while (digit > m_labelSize && m_text[digit - 1] == '9')
+            m_text[--digit] = '0';
+        if (digit == m_labelSize)
+            m_text.insert(m_labelSize, 1, '1');
+        else
+            ++m_text[digit - 1];
+    } else {
+        m_text.resize(m_labelSize);
+        appendNumber(m_text, count);
+    }
+    m_count = count;
+    return true;
+}
+
+void PanelText::reset()
+{
+    m_text.resize(m_labelSize);
+    m_count = 0;
+}
+
 SearchRun::SearchRun(RunWindow& window)
     : m_window(window)
 {
@@ -83,7 +116,8 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
     try {
         m_stopRequested = false;
         m_counts = {};
-        m_shownCounts = {};
+        for (PanelText& panel : m_panels)
+            panel.reset();
         clearLetterFiles(outDir);
         std::error_code ignored; // a missing directory shows up as the failure to create the index page
         std::filesystem::create_directory(outDir, ignored);
@@ -183,24 +217,12 @@ void SearchRun::addCounts(unsigned char letter, const MethodCounts& counts)
 
 void SearchRun::showCounts()
 {
-    // A panel is written only when its count changed: the others keep their texts, even those
-    // of an earlier run.
-    if (m_counts.total != m_shownCounts.total) {
-        m_panelText = "Найдено соответствий: ";
-        appendNumber(m_panelText, m_counts.total);
-        m_window.setPanelText(0, m_panelText);
-    }
+    if (m_panels[0].show(m_counts.total))
+        m_window.setPanelText(0, m_panels[0].text());
     for (int method = 1; method <= 3; ++method) {
-        if (m_counts.byMethod[method] == m_shownCounts.byMethod[method])
-            continue;
-        m_panelText = "Методом ";
-        appendNumber(m_panelText, method);
-        m_panelText += ':';
-        appendNumber(m_panelText, m_counts.byMethod[method]);
-        m_window.setPanelText(method, m_panelText);
+        if (m_panels[method].show(m_counts.byMethod[method]))
+            m_window.setPanelText(method, m_panels[method].text());
     }
-    m_shownCounts.total = m_counts.total;
-    m_shownCounts.byMethod = m_counts.byMethod;
 }
 
 void SearchRun::letWindowWork(std::size_t fam)

@@ -25,6 +25,24 @@ struct MatchCounts {
     std::array<std::int64_t, 256> byLetter{};
 };
 
+/// A status panel's text, a label and a count, kept up to date in place: a count that grows by
+/// one changes a digit or two instead of being written out anew.
+class PanelText {
+public:
+    explicit PanelText(std::string label);
+
+    /// Makes the text show `count`; false when it showed it already.
+    bool show(std::int64_t count);
+    /// Forgets the count, as a new run starts counting again.
+    void reset();
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+    std::size_t m_labelSize;
+    std::int64_t m_count = 0; // the count the text shows; none is shown before the first
+};
+
 class SearchRun {
 public:
     explicit SearchRun(RunWindow& window);
@@ -44,15 +62,16 @@ private:
     bool searchAll(const InputLists& lists, LetterPages& pages);
     void recordMatch(LetterPages& pages, std::string_view combination, Method method);
     void addCounts(unsigned char letter, const MethodCounts& counts);
-    /// Writes the panels whose counts changed since they were last written.
+    /// Writes the panels whose counts changed since they were last written; the others keep
+    /// their texts, even those of an earlier run.
     void showCounts();
     /// Moves the bar to the surname and lets the window handle what is waiting.
     void letWindowWork(std::size_t fam);
 
     RunWindow& m_window;
     MatchCounts m_counts;
-    MatchCounts m_shownCounts;
-    std::string m_panelText; // reused for every panel text
+    std::array<PanelText, 4> m_panels{PanelText("Найдено соответствий: "), PanelText("Методом 1:"),
+                                      PanelText("Методом 2:"), PanelText("Методом 3:")};
     bool m_listsOn = false;
     bool m_stopRequested = false;
 };

@@ -1,0 +1,99 @@
+// morvane-bench: the benchmark's helpers.
+//   make-lists DIR FAMS NAMES OTCHS   write realistic lists of these sizes into DIR
+//   reference DIR [--no-lists]        the plain triple loop over DIR's lists, writing the pages
+//                                     as the plain program does (a page opened and closed per match)
+//   plain-write FILE BYTES            write BYTES bytes into FILE with plain buffered writes
+// Each run prints one line: what it did and its wall time in seconds.
+
+#include "bench/list_maker.h"
+#include "reference/reference_search.h"
+#include "report/letter_pages.h"
+#include "report/run_report.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int usage()
+{
+    std::cerr << "usage: morvane-bench make-lists DIR FAMS NAMES OTCHS | reference DIR [--no-lists] | plain-write FILE BYTES\n";
+    return 2;
+}
+
+int makeLists(const std::filesystem::path& dir, std::size_t fams, std::size_t names, std::size_t otchs)
+{
+    const morvane::InputLists lists =
+        morvane::makeLists(std::filesystem::path(MORVANE_BENCH_DATA) / "names-ru", fams, names, otchs);
+    std::filesystem::create_directories(dir);
+    morvane::writeListFile(dir / "fams.txt", lists.fams);
+    morvane::writeListFile(dir / "names.txt", lists.names);
+    morvane::writeListFile(dir / "otch.txt", lists.otchs);
+    return 0;
+}
+
+int reference(const std::filesystem::path& dir, bool listsOn)
+{
+    morvane::InputLists lists;
+    morvane::loadInputLists(dir, lists);
+    const auto start = Clock::now();
+    const std::filesystem::path outDir = dir / "out";
+    morvane::clearLetterFiles(outDir);
+    std::filesystem::create_directory(outDir);
+    morvane::RunReport report(outDir, lists.fams, lists.names, lists.otchs);
+    morvane::ReportSummary summary{lists.fams.size(), lists.names.size(), lists.otchs.size(), 0, {}};
+    morvane::referenceSearch(lists, [&](const morvane::ReferenceMatch& match, std::string_view combination) {
+        if (listsOn)
+            morvane::referenceAppendMatch(outDir, combination, match.method);
+        ++summary.foundTotal;
+        ++summary.foundByLetter[morvane::foldLetter(static_cast<unsigned char>(combination.front()))];
+        return true;
+    });
+    report.finish(summary);
+    for (int code = 0; code < 256; ++code) {
+        const std::filesystem::path page = morvane::letterFilePath(outDir, code);
+        if (std::filesystem::exists(page)) {
+            morvane::TextFile file(page, morvane::TextFile::Mode::append);
+            file.writeLine("</body></html>");
+            file.close();
+        }
+    }
+    std::printf("reference matches %lld seconds %.3f\n", static_cast<long long>(summary.foundTotal), secondsSince(start));
+    return 0;
+}
+
+int plainWrite(const std::filesystem::path& file, long long bytes)
+{
+    const std::string chunk(1 << 16, 'x');
+    const auto start = Clock::now();
+    morvane::TextFile out(file, morvane::TextFile::Mode::create);
+    for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
+        out.write(std::string_view(chunk).substr(0, static_cast<std::size_t>(std::min<long long>(left, chunk.size()))));
+    out.close();
+    std::printf("plain-write bytes %lld seconds %.3f\n", bytes, secondsSince(start));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "make-lists" && argc == 6)
+        return makeLists(argv[2], std::stoul(argv[3]), std::stoul(argv[4]), std::stoul(argv[5]));
+    if (command == "reference" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--no-lists")))
+        return reference(argv[2], argc == 3);
+    if (command == "plain-write" && argc == 4)
+        return plainWrite(argv[2], std::stoll(argv[3]));
+    return usage();
+}

@@ -1,0 +1,30 @@
+// morvane-bench-window DIR: one run from the window's start button over DIR's lists, offscreen,
+// with the closing message answered at once. Prints the run's wall time in seconds.
+
+#include "app/message_box.h"
+#include "app/tform1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: morvane-bench-window DIR\n");
+        return 2;
+    }
+    morvane::setMessageBoxHandler([](QMessageBox::Icon, const QString&, const QString&) {});
+    morvane::TForm1 form(argv[1]);
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("sbStart")), Qt::LeftButton);
+    std::printf("window seconds %.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    return 0;
+}
