@@ -4,6 +4,8 @@
 #include "report/html.h"
 #include "scoring/score.h"
 
+#include <charconv>
+
 namespace morvane {
 
 namespace {
@@ -44,15 +46,36 @@ void appendPageHead(std::string& out, unsigned char code)
     out += "</h2></center>\r\n";
 }
 
-void appendMatchLine(std::string& out, std::string_view combination, Method method)
+namespace {
+
+// The one place that knows a match line's layout. The Combination comes in two parts: the
+// start, already escaped and with its part of the Breakdown made, and the rest as it stands.
+void appendLine(std::string& out, std::string_view escapedStart, std::string_view breakdownStart, int startSum,
+                std::string_view rest, Method method)
 {
     out += "<li><b>";
-    appendHtmlEscaped(out, combination);
+    out += escapedStart;
+    appendHtmlEscaped(out, rest);
     out += "</b> <small><a href=";
     out += methodTag(method);
     out += "_d.htm>";
-    appendBreakdown(out, method, combination);
+    out += breakdownStart;
+    const int sum = startSum + appendBreakdownItems(out, method, rest);
+    out += '=';
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, sum).ptr);
     out += "</a></small>\r\n";
+}
+
+} // namespace
+
+void appendMatchLine(std::string& out, std::string_view combination, Method method)
+{
+    std::string escapedStart;
+    appendHtmlEscaped(escapedStart, combination.substr(0, 1));
+    std::string breakdownStart;
+    const int startSum = appendBreakdownHead(breakdownStart, method, combination.front());
+    appendLine(out, escapedStart, breakdownStart, startSum, combination.substr(1), method);
 }
 
 LetterPages::LetterPages(std::filesystem::path outDir)
@@ -60,7 +83,23 @@ LetterPages::LetterPages(std::filesystem::path outDir)
 {
 }
 
-void LetterPages::append(std::string_view combination, Method method)
+void LetterPages::share(std::string_view bytes, Method method)
+{
+    if (bytes != m_shared.bytes) {
+        m_shared.bytes.assign(bytes);
+        m_shared.escaped.clear();
+        appendHtmlEscaped(m_shared.escaped, bytes);
+        for (std::string& breakdown : m_shared.breakdown)
+            breakdown.clear();
+    }
+    const int m = static_cast<int>(method) - 1;
+    std::string& breakdown = m_shared.breakdown[m];
+    if (breakdown.empty())
+        m_shared.sum[m] = appendBreakdownHead(breakdown, method, bytes.front())
+                          + appendBreakdownItems(breakdown, method, bytes.substr(1));
+}
+
+void LetterPages::append(std::string_view combination, std::size_t sharedSize, Method method)
 {
     const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
     Page& page = m_pages[code];
@@ -72,7 +111,10 @@ void LetterPages::append(std::string_view combination, Method method)
         if (isNew)
             appendPageHead(page.pending, code);
     }
-    appendMatchLine(page.pending, combination, method);
+    share(combination.substr(0, sharedSize), method);
+    const int m = static_cast<int>(method) - 1;
+    appendLine(page.pending, m_shared.escaped, m_shared.breakdown[m], m_shared.sum[m], combination.substr(sharedSize),
+               method);
     if (page.pending.size() >= kPendingLimit)
         writePending(page);
 }

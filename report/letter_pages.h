@@ -31,8 +31,10 @@ class LetterPages {
 public:
     explicit LetterPages(std::filesystem::path outDir);
 
-    /// Appends a match to its letter's page, starting the page when needed.
-    void append(std::string_view combination, Method method);
+    /// Appends a match to its letter's page, starting the page when needed. Successive matches
+    /// often share their first `sharedSize` bytes (those of one surname and first name): what
+    /// those bytes give a line is worked out once for all of them. `sharedSize` is at least 1.
+    void append(std::string_view combination, std::size_t sharedSize, Method method);
     /// Hands everything appended so far to the system, so that a crash loses nothing older.
     void flush();
     /// Ends every page there is with its closing line and closes it.
@@ -44,10 +46,20 @@ private:
         std::string pending; // lines not yet handed to the file; its room is reused
     };
 
+    // The line parts of the bytes the last matches shared.
+    struct SharedPart {
+        std::string bytes;
+        std::string escaped;
+        std::array<std::string, 3> breakdown; // by method; empty until a match needs it
+        std::array<int, 3> sum{};
+    };
+
     static void writePending(Page& page);
+    void share(std::string_view bytes, Method method);
 
     std::filesystem::path m_outDir;
     std::array<Page, 256> m_pages;
+    SharedPart m_shared;
 };
 
 } // namespace morvane

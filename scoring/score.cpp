@@ -39,25 +39,32 @@ constexpr std::array<BreakdownItem, 256> itemsOf(Method method)
 constexpr std::array<std::array<BreakdownItem, 256>, 3> kBreakdownItems{itemsOf(Method::v1), itemsOf(Method::v2),
                                                                          itemsOf(Method::v3)};
 
+void appendNumber(std::string& out, int number)
+{
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 } // namespace
 
-void appendBreakdown(std::string& out, Method method, std::string_view combination)
+int appendBreakdownHead(std::string& out, Method method, char firstByte)
+{
+    const BreakdownItem& item = kBreakdownItems[static_cast<int>(method) - 1][static_cast<unsigned char>(firstByte)];
+    if (item.size == 0)
+        out += '0';
+    else
+        out.append(item.text.data() + 1, 2);
+    return item.value;
+}
+
+int appendBreakdownItems(std::string& out, Method method, std::string_view bytes)
 {
     const auto& items = kBreakdownItems[static_cast<int>(method) - 1];
     const std::size_t start = out.size();
-    out.resize(start + 3 * combination.size() + 16);
+    out.resize(start + 3 * bytes.size());
     char* next = out.data() + start;
-
-    // The first byte's value is written even when it is no letter.
-    const BreakdownItem& first = items[static_cast<unsigned char>(combination.front())];
-    int sum = first.value;
-    if (first.size == 0) {
-        *next++ = '0';
-    } else {
-        *next++ = first.text[1];
-        *next++ = first.text[2];
-    }
-    for (const char byte : combination.substr(1)) {
+    int sum = 0;
+    for (const char byte : bytes) {
         // Three bytes are copied whatever the byte; only a letter's advance the end.
         const BreakdownItem& item = items[static_cast<unsigned char>(byte)];
         next[0] = item.text[0];
@@ -66,9 +73,16 @@ void appendBreakdown(std::string& out, Method method, std::string_view combinati
         next += item.size;
         sum += item.value;
     }
-    *next++ = '=';
-    next = std::to_chars(next, out.data() + out.size(), sum).ptr;
     out.resize(static_cast<std::size_t>(next - out.data()));
+    return sum;
+}
+
+void appendBreakdown(std::string& out, Method method, std::string_view combination)
+{
+    const int sum = appendBreakdownHead(out, method, combination.front())
+                    + appendBreakdownItems(out, method, combination.substr(1));
+    out += '=';
+    appendNumber(out, sum);
 }
 
 Score scoreCombination(Method method, std::string_view combination, bool withBreakdown)

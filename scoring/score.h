@@ -20,6 +20,14 @@ int scoreSum(Method method, std::string_view combination);
 /// that byte is no letter (as 0), then "+" and the value of every later letter, then "=" and the sum.
 void appendBreakdown(std::string& out, Method method, std::string_view combination);
 
+// The pieces of a Breakdown, for writing one in parts: the head, the items of the bytes after
+// the first, then "=" and the sum. Each returns what its bytes add to the sum.
+
+/// The value of a Combination's first byte, written even when it is no letter.
+int appendBreakdownHead(std::string& out, Method method, char firstByte);
+/// "+" and the value of every letter among `bytes`.
+int appendBreakdownItems(std::string& out, Method method, std::string_view bytes);
+
 /// The sum, and the Breakdown when `withBreakdown` is set.
 Score scoreCombination(Method method, std::string_view combination, bool withBreakdown);
 

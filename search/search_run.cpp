@@ -174,7 +174,7 @@ bool SearchRun::searchAll(const InputLists& lists, LetterPages& pages)
                 }
                 for (const Hit& hit : hits) {
                     const std::size_t size = appendCut(combination, prefixSize, lists.otchs[hit.otch]);
-                    recordMatch(pages, std::string_view(combination.data(), size), hit.method);
+                    recordMatch(pages, std::string_view(combination.data(), size), prefixSize, hit.method);
                     m_window.setProgressPosition(static_cast<std::int64_t>(i));
                     m_window.processEvents();
                     if (flushPacer.due())
@@ -196,10 +196,10 @@ bool SearchRun::searchAll(const InputLists& lists, LetterPages& pages)
     return true;
 }
 
-void SearchRun::recordMatch(LetterPages& pages, std::string_view combination, Method method)
+void SearchRun::recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method)
 {
     if (m_listsOn)
-        pages.append(combination, method);
+        pages.append(combination, pairSize, method);
     MethodCounts counts;
     counts.byMethod[static_cast<int>(method)] = 1;
     addCounts(foldLetter(static_cast<unsigned char>(combination.front())), counts);

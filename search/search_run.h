@@ -60,7 +60,7 @@ public:
 private:
     /// Goes through every Combination; false when a stop ended it early.
     bool searchAll(const InputLists& lists, LetterPages& pages);
-    void recordMatch(LetterPages& pages, std::string_view combination, Method method);
+    void recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method);
     void addCounts(unsigned char letter, const MethodCounts& counts);
     /// Writes the panels whose counts changed since they were last written; the others keep
     /// their texts, even those of an earlier run.
