@@ -7,8 +7,7 @@
 
 #include "bench/list_maker.h"
 #include "reference/reference_search.h"
-#include "report/letter_pages.h"
-#include "report/run_report.h"
+#include "report/text_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -47,28 +46,8 @@ int reference(const std::filesystem::path& dir, bool listsOn)
     morvane::InputLists lists;
     morvane::loadInputLists(dir, lists);
     const auto start = Clock::now();
-    const std::filesystem::path outDir = dir / "out";
-    morvane::clearLetterFiles(outDir);
-    std::filesystem::create_directory(outDir);
-    morvane::RunReport report(outDir, lists.fams, lists.names, lists.otchs);
-    morvane::ReportSummary summary{lists.fams.size(), lists.names.size(), lists.otchs.size(), 0, {}};
-    morvane::referenceSearch(lists, [&](const morvane::ReferenceMatch& match, std::string_view combination) {
-        if (listsOn)
-            morvane::referenceAppendMatch(outDir, combination, match.method);
-        ++summary.foundTotal;
-        ++summary.foundByLetter[morvane::foldLetter(static_cast<unsigned char>(combination.front()))];
-        return true;
-    });
-    report.finish(summary);
-    for (int code = 0; code < 256; ++code) {
-        const std::filesystem::path page = morvane::letterFilePath(outDir, code);
-        if (std::filesystem::exists(page)) {
-            morvane::TextFile file(page, morvane::TextFile::Mode::append);
-            file.writeLine("</body></html>");
-            file.close();
-        }
-    }
-    std::printf("reference matches %lld seconds %.3f\n", static_cast<long long>(summary.foundTotal), secondsSince(start));
+    const std::int64_t matches = morvane::referenceRun(lists, dir, listsOn);
+    std::printf("reference matches %lld seconds %.3f\n", static_cast<long long>(matches), secondsSince(start));
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "reference/reference_search.h"
 
+#include "report/html.h"
 #include "report/letter_pages.h"
+#include "report/run_report.h"
 #include "report/text_file.h"
 #include "scoring/score.h"
 #include "search/entry_sums.h"
@@ -38,7 +40,9 @@ void referenceSearch(const InputLists& lists,
     }
 }
 
-void referenceAppendMatch(const std::filesystem::path& outDir, std::string_view combination, Method method)
+namespace {
+
+void appendMatchToPage(const std::filesystem::path& outDir, std::string_view combination, Method method)
 {
     const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
     const std::filesystem::path path = letterFilePath(outDir, code);
@@ -51,6 +55,34 @@ void referenceAppendMatch(const std::filesystem::path& outDir, std::string_view 
     TextFile page(path, isNew ? TextFile::Mode::create : TextFile::Mode::append);
     page.write(text);
     page.close();
+}
+
+} // namespace
+
+std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn)
+{
+    const std::filesystem::path outDir = programDir / "out";
+    clearLetterFiles(outDir);
+    std::filesystem::create_directory(outDir);
+    RunReport report(outDir, lists.fams, lists.names, lists.otchs);
+    ReportSummary summary{lists.fams.size(), lists.names.size(), lists.otchs.size(), 0, {}};
+    referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view combination) {
+        if (listsOn)
+            appendMatchToPage(outDir, combination, match.method);
+        ++summary.foundTotal;
+        ++summary.foundByLetter[foldLetter(static_cast<unsigned char>(combination.front()))];
+        return true;
+    });
+    report.finish(summary);
+    for (int code = 0; code < 256; ++code) {
+        const std::filesystem::path page = letterFilePath(outDir, code);
+        if (std::filesystem::exists(page)) {
+            TextFile file(page, TextFile::Mode::append);
+            file.writeLine(kPageEnd);
+            file.close();
+        }
+    }
+    return summary.foundTotal;
 }
 
 } // namespace morvane

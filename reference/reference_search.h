@@ -6,6 +6,7 @@
 #include "scoring/letters.h"
 #include "search/input_lists.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -26,8 +27,9 @@ struct ReferenceMatch {
 void referenceSearch(const InputLists& lists,
                      const std::function<bool(const ReferenceMatch&, std::string_view combination)>& onMatch);
 
-/// Writes one match into its letter page as the plain program does: open the page (creating it
-/// with its head), append the line, close it again.
-void referenceAppendMatch(const std::filesystem::path& outDir, std::string_view combination, Method method);
+/// A whole run the plain way, without a window: the report pages, the reference loop, and with
+/// the lists on each match written by opening its page (creating it with its head), appending
+/// the line and closing the page again. Returns the number of matches.
+std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn);
 
 } // namespace morvane

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace morvane {
@@ -232,6 +234,28 @@ TEST_P(RunAgainstReferenceTest, AStopAfterAGivenMatchKeepsExactlyTheMatchesBefor
     EXPECT_EQ(run.counts().total, static_cast<std::int64_t>(stopAt));
     EXPECT_EQ(run.counts().byMethod, countsOf(before).byMethod);
     EXPECT_EQ(window.progressPosition, static_cast<std::int64_t>(before.back().fam));
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_P(RunAgainstReferenceTest, PagesEqualThoseOfThePlainRunByteForByte)
+{
+    const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
+    TempDir referenceDir;
+    referenceRun(lists, referenceDir.path(), true);
+    run.run(lists, dir.path());
+
+    std::size_t pages = 0;
+    for (const auto& page : std::filesystem::directory_iterator(referenceDir.path() / "out")) {
+        ++pages;
+        EXPECT_EQ(readFile(dir.path() / "out" / page.path().filename()), readFile(page.path())) << page.path();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "out"), {}),
+              static_cast<std::ptrdiff_t>(pages));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RunAgainstReferenceTest, testing::ValuesIn(randomCases()),

@@ -241,5 +241,26 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
     EXPECT_EQ(readFile(outDir() / "index.html").substr(0, 6), "<html>");
 }
 
+TEST(PanelTextTest, KeepsItsCountInStep)
+{
+    struct Step {
+        std::int64_t count;
+        bool changed;
+        const char* text;
+    };
+    PanelText panel("Методом 2:");
+    for (const Step& step : {Step{0, false, "Методом 2:"}, Step{1, true, "Методом 2:1"}, Step{1, false, "Методом 2:1"},
+                             Step{9, true, "Методом 2:9"}, Step{10, true, "Методом 2:10"}, Step{99, true, "Методом 2:99"},
+                             Step{100, true, "Методом 2:100"}, Step{101, true, "Методом 2:101"},
+                             Step{7, true, "Методом 2:7"}, Step{123456789012, true, "Методом 2:123456789012"}}) {
+        EXPECT_EQ(panel.show(step.count), step.changed) << step.count;
+        EXPECT_EQ(panel.text(), step.text);
+    }
+    panel.reset();
+    EXPECT_FALSE(panel.show(0)) << "a new run shows nothing until its first match";
+    EXPECT_TRUE(panel.show(1));
+    EXPECT_EQ(panel.text(), "Методом 2:1");
+}
+
 } // namespace
 } // namespace morvane

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs the search engine (morvane-cli, the whole process) and the plain reference loop side by
+# side on realistic lists of four sizes, lists off and on, and prints one table.
+# Usage: bench/run.sh [WORKDIR]   (default: /tmp/morvane-bench; L with the lists on writes 2.6 GB)
+# The reference runs where it finishes in minutes: lists off up to L (2e9 combinations, about
+# 2.5 minutes), lists on up to M (every match opens and closes its page). Change the limits with
+# REFERENCE_LIMIT=N and REFERENCE_ON_LIMIT=N (combinations).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh time
+
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" >/dev/null
+cli="$build/bin/morvane-cli"
+tool="$build/bench/morvane-bench"
+window="$build/bench/morvane-bench-window"
+work="${1:-/tmp/morvane-bench}"
+limit="${REFERENCE_LIMIT:-2000000000}"
+onLimit="${REFERENCE_ON_LIMIT:-60000000}"
+mkdir -p "$work"
+
+# wall seconds (of the whole process) and peak resident kilobytes of one command, as "seconds kb"
+measure() {
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr"
+    end=$(date +%s%N)
+    echo "$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }') $(cat "$work/time")"
+}
+matches() { sed -n 's/^Найдено соответствий: //p' "$work/stdout"; }
+
+printf '%-4s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' size lists combos matches "engine s" "engine ns/c" "engine MB" \
+    "ref s" "ref ns/c" "speed-up" "page bytes"
+for size in "S 200 200 200" "M 500 400 300" "L 2000 1000 1000" "XL 20000 2000 2000"; do
+    set -- $size
+    name=$1 dir="$work/$1"
+    combos=$(( $2 * $3 * $4 ))
+    "$tool" make-lists "$dir" "$2" "$3" "$4"
+    for lists in off on; do
+        flag=$([ $lists = off ] && echo --no-lists || true)
+        [ $lists = on ] && [ "$name" = XL ] && { echo "XL   on    (not run: about 650 million matches, some 100 GB of pages)"; continue; }
+        rm -rf "$dir/out"
+        read -r seconds kb < <(measure "$cli" --dir "$dir" $flag)
+        found=$(matches)
+        bytes=$(du -sb "$dir/out" | cut -f1)
+        ref="-" refns="-" speedup="-"
+        if [ "$combos" -le "$([ $lists = off ] && echo "$limit" || echo "$onLimit")" ]; then
+            rm -rf "$dir/out"
+            refseconds=$(measure "$tool" reference "$dir" $flag >/dev/null; sed -n 's/.*seconds //p' "$work/stdout")
+            ref=$refseconds
+            refns=$(awk -v s="$refseconds" -v c="$combos" 'BEGIN { printf "%.1f", s * 1e9 / c }')
+            speedup=$(awk -v r="$refseconds" -v e="$seconds" 'BEGIN { printf "%.0fx", r / e }')
+        fi
+        printf '%-4s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' "$name" $lists "$combos" "$found" "$seconds" \
+            "$(awk -v s="$seconds" -v c="$combos" 'BEGIN { printf "%.4f", s * 1e9 / c }')" "$(( kb / 1024 ))" \
+            "$ref" "$refns" "$speedup" "$bytes"
+        if [ $lists = on ]; then
+            rm -f "$work/plain.bin"; sync
+            echo "     the same $bytes bytes with a plain buffered write: $(measure "$tool" plain-write "$work/plain.bin" "$bytes" | cut -d' ' -f1) s" \
+                 "into a new file, $(measure "$tool" plain-write "$work/plain.bin" "$bytes" | cut -d' ' -f1) s over the file of the run before"
+        fi
+    done
+    rm -rf "$dir/out"
+done
+
+if [ -x "$window" ]; then
+    best() { sort -n | head -1; }
+    cliSeconds=$(for i in 1 2 3; do measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
+    windowSeconds=$(for i in 1 2 3; do measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
+    echo "M lists on, best of 3: the run from the window's start button $windowSeconds s;" \
+         "the whole morvane-cli process (loading included) $cliSeconds s"
+fi
