@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::array<int, StatusBar::kPanelCount> kPanelWidths{250, 150, 150, 150};
 constexpr qint64 kEventIntervalMs = 30;
+constexpr int kCallsPerLook = 64;
 
 // Font sizes are character heights in pixels, as the window was designed.
 QFont windowFont(int pixelHeight, bool bold = false)
@@ -253,8 +254,14 @@ void TForm1::setPanelText(int panel, const std::string& text)
 
 void TForm1::processEvents()
 {
-    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventIntervalMs)
-        return;
+    // The run asks after every match: the clock is read only every kCallsPerLook calls.
+    if (m_sinceEvents.isValid()) {
+        if (++m_callsSinceLook < kCallsPerLook)
+            return;
+        m_callsSinceLook = 0;
+        if (m_sinceEvents.elapsed() < kEventIntervalMs)
+            return;
+    }
     showPending();
     QCoreApplication::processEvents();
     m_sinceEvents.start();

@@ -80,6 +80,7 @@ private:
     std::array<bool, StatusBar::kPanelCount> m_panelPending{};
     int m_pendingPosition = 0;
     QElapsedTimer m_sinceEvents;
+    int m_callsSinceLook = 0;
     bool m_running = false;
     bool m_closedDuringRun = false;
 };

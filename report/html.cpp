@@ -1,32 +1,30 @@
 #include "report/html.h"
 
 #include <algorithm>
-#include <array>
 
 namespace morvane {
 
+char* writeHtmlEscaped(char* out, std::string_view text)
+{
+    const auto put = [&out](std::string_view piece) { out = std::copy(piece.begin(), piece.end(), out); };
+    for (const char byte : text) {
+        switch (byte) {
+        case '&': put("&amp;"); break;
+        case '<': put("&lt;"); break;
+        case '>': put("&gt;"); break;
+        case '"': put("&quot;"); break;
+        default: *out++ = byte;
+        }
+    }
+    return out;
+}
+
 void appendHtmlEscaped(std::string& out, std::string_view text)
 {
-    static constexpr auto kMarkup = [] {
-        std::array<bool, 256> markup{};
-        for (const unsigned char byte : {'&', '<', '>', '"'})
-            markup[byte] = true;
-        return markup;
-    }();
-    const auto isMarkup = [](char byte) { return kMarkup[static_cast<unsigned char>(byte)]; };
-    auto clean = text.begin();
-    for (auto byte = std::find_if(clean, text.end(), isMarkup); byte != text.end();
-         byte = std::find_if(clean, text.end(), isMarkup)) {
-        out.append(clean, byte);
-        switch (*byte) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += "&quot;"; break;
-        }
-        clean = byte + 1;
-    }
-    out.append(clean, text.end());
+    const std::size_t start = out.size();
+    out.resize(start + maxHtmlEscapedSize(text.size()));
+    const char* end = writeHtmlEscaped(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 } // namespace morvane

@@ -15,4 +15,10 @@ inline constexpr std::string_view kPageEnd = "</body></html>";
 /// show as text in a browser and can never become markup or script.
 void appendHtmlEscaped(std::string& out, std::string_view text);
 
+/// The most bytes `size` bytes take escaped.
+constexpr std::size_t maxHtmlEscapedSize(std::size_t size) { return 6 * size; }
+
+/// appendHtmlEscaped into memory with room for maxHtmlEscapedSize; returns the end of what it wrote.
+char* writeHtmlEscaped(char* out, std::string_view text);
+
 } // namespace morvane

@@ -4,6 +4,7 @@
 #include "report/html.h"
 #include "scoring/score.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace morvane {
@@ -50,21 +51,32 @@ namespace {
 
 // The one place that knows a match line's layout. The Combination comes in two parts: the
 // start, already escaped and with its part of the Breakdown made, and the rest as it stands.
+// Room for the longest line is made once and the pieces are copied in: a page with the lists on
+// is millions of lines, and piece-by-piece appends would cost more than the bytes.
 void appendLine(std::string& out, std::string_view escapedStart, std::string_view breakdownStart, int startSum,
                 std::string_view rest, Method method)
 {
-    out += "<li><b>";
-    out += escapedStart;
-    appendHtmlEscaped(out, rest);
-    out += "</b> <small><a href=";
-    out += methodTag(method);
-    out += "_d.htm>";
-    out += breakdownStart;
-    const int sum = startSum + appendBreakdownItems(out, method, rest);
-    out += '=';
-    char digits[12];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, sum).ptr);
-    out += "</a></small>\r\n";
+    constexpr std::string_view kOpen = "<li><b>", kLink = "</b> <small><a href=", kLinkEnd = "_d.htm>",
+                               kClose = "</a></small>\r\n";
+    const std::size_t start = out.size();
+    out.resize(start + kOpen.size() + escapedStart.size() + maxHtmlEscapedSize(rest.size()) + kLink.size() + 2
+               + kLinkEnd.size() + breakdownStart.size() + maxBreakdownItemsSize(rest.size()) + 12 + kClose.size());
+    char* next = out.data() + start;
+    const auto put = [&next](std::string_view piece) { next = std::copy(piece.begin(), piece.end(), next); };
+
+    put(kOpen);
+    put(escapedStart);
+    next = writeHtmlEscaped(next, rest);
+    put(kLink);
+    put(methodTag(method));
+    put(kLinkEnd);
+    put(breakdownStart);
+    int sum = startSum;
+    next = writeBreakdownItems(next, method, rest, sum);
+    *next++ = '=';
+    next = std::to_chars(next, next + 11, sum).ptr;
+    put(kClose);
+    out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 } // namespace

@@ -57,23 +57,28 @@ int appendBreakdownHead(std::string& out, Method method, char firstByte)
     return item.value;
 }
 
-int appendBreakdownItems(std::string& out, Method method, std::string_view bytes)
+char* writeBreakdownItems(char* out, Method method, std::string_view bytes, int& sum)
 {
     const auto& items = kBreakdownItems[static_cast<int>(method) - 1];
-    const std::size_t start = out.size();
-    out.resize(start + 3 * bytes.size());
-    char* next = out.data() + start;
-    int sum = 0;
     for (const char byte : bytes) {
         // Three bytes are copied whatever the byte; only a letter's advance the end.
         const BreakdownItem& item = items[static_cast<unsigned char>(byte)];
-        next[0] = item.text[0];
-        next[1] = item.text[1];
-        next[2] = item.text[2];
-        next += item.size;
+        out[0] = item.text[0];
+        out[1] = item.text[1];
+        out[2] = item.text[2];
+        out += item.size;
         sum += item.value;
     }
-    out.resize(static_cast<std::size_t>(next - out.data()));
+    return out;
+}
+
+int appendBreakdownItems(std::string& out, Method method, std::string_view bytes)
+{
+    const std::size_t start = out.size();
+    out.resize(start + maxBreakdownItemsSize(bytes.size()));
+    int sum = 0;
+    const char* end = writeBreakdownItems(out.data() + start, method, bytes, sum);
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return sum;
 }
 

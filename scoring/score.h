@@ -28,6 +28,13 @@ int appendBreakdownHead(std::string& out, Method method, char firstByte);
 /// "+" and the value of every letter among `bytes`.
 int appendBreakdownItems(std::string& out, Method method, std::string_view bytes);
 
+/// The most bytes the items of `size` bytes take.
+constexpr std::size_t maxBreakdownItemsSize(std::size_t size) { return 3 * size; }
+
+/// appendBreakdownItems into memory with room for maxBreakdownItemsSize: returns the end of what
+/// it wrote and adds to `sum`. For writers that make room for a whole line at once.
+char* writeBreakdownItems(char* out, Method method, std::string_view bytes, int& sum);
+
 /// The sum, and the Breakdown when `withBreakdown` is set.
 Score scoreCombination(Method method, std::string_view combination, bool withBreakdown);
 
