@@ -8,6 +8,7 @@ namespace morvane {
 namespace {
 
 constexpr int kSumCount = kMatchTarget + 1; // a part's sum above 666 can never be completed
+constexpr double kMaxTableCost = 5e7;
 
 } // namespace
 
@@ -85,9 +86,12 @@ MatchEngine::MatchEngine(const InputLists& lists, bool countSurnames)
             if (neverCut(i))
                 surnames.push_back(m_fams[i].sums);
         }
-        // The table pays off when it costs less than visiting every surname and first name.
+        // The table pays off when it costs less than visiting every surname and first name; and
+        // it is built in one go, where no stop can come, so a table that would take more than
+        // about a second is not built either.
         const double pairs = static_cast<double>(m_fams.size()) * static_cast<double>(m_names.size());
-        m_completions = CompletionTable::build(sumsOfAll(m_names), sumsOfAll(m_otchs), surnames, pairs);
+        m_completions = CompletionTable::build(sumsOfAll(m_names), sumsOfAll(m_otchs), surnames,
+                                               std::min(pairs, kMaxTableCost));
     }
 }
 
