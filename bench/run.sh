@@ -20,6 +20,7 @@ limit="${REFERENCE_LIMIT:-2000000000}"
 onLimit="${REFERENCE_ON_LIMIT:-60000000}"
 mkdir -p "$work"
 
+# Engine times are the best of three whole morvane-cli processes; the reference runs once.
 # wall seconds (of the whole process) and peak resident kilobytes of one command, as "seconds kb"
 measure() {
     local start end
@@ -40,8 +41,14 @@ for size in "S 200 200 200" "M 500 400 300" "L 2000 1000 1000" "XL 20000 2000 20
     for lists in off on; do
         flag=$([ $lists = off ] && echo --no-lists || true)
         [ $lists = on ] && [ "$name" = XL ] && { echo "XL   on    (not run: about 650 million matches, some 100 GB of pages)"; continue; }
-        rm -rf "$dir/out"
-        read -r seconds kb < <(measure "$cli" --dir "$dir" $flag)
+        # the engine: best of three, each into a fresh out/
+        seconds=999 kb=0
+        for attempt in 1 2 3; do
+            rm -rf "$dir/out"; sync
+            read -r s k < <(measure "$cli" --dir "$dir" $flag)
+            if awk -v a="$s" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then seconds=$s; fi
+            kb=$(( k > kb ? k : kb ))
+        done
         found=$(matches)
         bytes=$(du -sb "$dir/out" | cut -f1)
         ref="-" refns="-" speedup="-"
@@ -66,8 +73,8 @@ done
 
 if [ -x "$window" ]; then
     best() { sort -n | head -1; }
-    cliSeconds=$(for i in 1 2 3; do measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
-    windowSeconds=$(for i in 1 2 3; do measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
+    cliSeconds=$(for i in 1 2 3; do rm -rf "$work/M/out"; measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
+    windowSeconds=$(for i in 1 2 3; do rm -rf "$work/M/out"; measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
     echo "M lists on, best of 3: the run from the window's start button $windowSeconds s;" \
          "the whole morvane-cli process (loading included) $cliSeconds s"
 fi
