@@ -115,14 +115,8 @@ void LetterPages::append(std::string_view combination, std::size_t sharedSize, M
 {
     const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
     Page& page = m_pages[code];
-    if (!page.file) {
-        // A page that survived the clearing is continued as it is, without a second head.
-        const std::filesystem::path path = letterFilePath(m_outDir, code);
-        const bool isNew = !fileExists(path);
-        page.file = std::make_unique<TextFile>(path, isNew ? TextFile::Mode::create : TextFile::Mode::append);
-        if (isNew)
-            appendPageHead(page.pending, code);
-    }
+    if (!page.file && !open(page, code))
+        appendPageHead(page.pending, code);
     share(combination.substr(0, sharedSize), method);
     const int m = static_cast<int>(method) - 1;
     appendLine(page.pending, m_shared.escaped, m_shared.breakdown[m], m_shared.sum[m], combination.substr(sharedSize),
@@ -131,19 +125,52 @@ void LetterPages::append(std::string_view combination, std::size_t sharedSize, M
         writePending(page);
 }
 
+bool LetterPages::open(Page& page, int code)
+{
+    // A page that survived the clearing is continued as it is, without a second head.
+    page.path = letterFilePath(m_outDir, code);
+    const bool exists = fileExists(page.path);
+    page.file = std::make_unique<TextFile>(page.path, exists ? TextFile::Mode::append : TextFile::Mode::create);
+    // A size that cannot be read comes back as the largest number: such a page is never cut back.
+    std::error_code unknown;
+    page.written = exists ? std::filesystem::file_size(page.path, unknown) : 0;
+    return exists;
+}
+
+LetterPages::~LetterPages()
+{
+    for (Page& page : m_pages) {
+        if (!page.file)
+            continue;
+        try {
+            writePending(page);
+        } catch (const FileError&) {
+            // The error that ended the run has been raised already; this one adds nothing.
+        }
+    }
+}
+
 void LetterPages::writePending(Page& page)
 {
-    page.file->write(page.pending);
+    try {
+        page.file->write(page.pending);
+        page.file->flush();
+    } catch (const FileError&) {
+        // What did not fit is dropped whole, so that the page ends with its last whole line.
+        page.file.reset();
+        std::error_code ignored;
+        std::filesystem::resize_file(page.path, page.written, ignored);
+        throw;
+    }
+    page.written += page.pending.size();
     page.pending.clear();
 }
 
 void LetterPages::flush()
 {
     for (Page& page : m_pages) {
-        if (page.file) {
+        if (page.file)
             writePending(page);
-            page.file->flush();
-        }
     }
 }
 
@@ -151,14 +178,11 @@ void LetterPages::close()
 {
     for (int code = 0; code < 256; ++code) {
         Page& page = m_pages[code];
-        if (!page.file) {
-            const std::filesystem::path path = letterFilePath(m_outDir, code);
-            if (!fileExists(path))
-                continue;
-            page.file = std::make_unique<TextFile>(path, TextFile::Mode::append);
-        }
+        if (!page.file && (!fileExists(letterFilePath(m_outDir, code)) || !open(page, code)))
+            continue;
+        page.pending += kPageEnd;
+        page.pending += "\r\n";
         writePending(page);
-        page.file->writeLine(kPageEnd);
         page.file->close();
         page.file.reset();
     }

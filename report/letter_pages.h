@@ -6,6 +6,7 @@
 #include "scoring/letters.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,10 +27,15 @@ void appendPageHead(std::string& out, unsigned char code);
 void appendMatchLine(std::string& out, std::string_view combination, Method method);
 
 /// The pages of one run. A page is opened at its first match and stays open, its writes
-/// buffered, until the run closes them all.
+/// buffered, until the run closes them all. A page that cannot be written ends with its last
+/// whole line.
 class LetterPages {
 public:
     explicit LetterPages(std::filesystem::path outDir);
+    /// After an error: hands to the files what they still take, so that nothing recorded is lost.
+    ~LetterPages();
+    LetterPages(const LetterPages&) = delete;
+    LetterPages& operator=(const LetterPages&) = delete;
 
     /// Appends a match to its letter's page, starting the page when needed. Successive matches
     /// often share their first `sharedSize` bytes (those of one surname and first name): what
@@ -43,7 +49,9 @@ public:
 private:
     struct Page {
         std::unique_ptr<TextFile> file;
-        std::string pending; // lines not yet handed to the file; its room is reused
+        std::filesystem::path path;
+        std::string pending;         // lines not yet handed to the file; its room is reused
+        std::uintmax_t written = 0;  // bytes of the file known to be whole lines on disk
     };
 
     // The line parts of the bytes the last matches shared.
@@ -54,6 +62,8 @@ private:
         std::array<int, 3> sum{};
     };
 
+    /// Opens the page of `code`; true when it existed already.
+    bool open(Page& page, int code);
     static void writePending(Page& page);
     void share(std::string_view bytes, Method method);
 
