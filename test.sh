@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything from nothing and runs every test (the window's tests headless).
+# Builds everything from nothing and runs every test: the whole program (the window's tests
+# headless), then the core and the command line again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of each fuzz target where clang's libFuzzer is present.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -9,3 +11,12 @@ rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure
+
+sanitize=build/sanitize
+rm -rf "$sanitize"
+cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON -DMORVANE_BUILD_APP=OFF
+cmake --build "$sanitize"
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$sanitize" --output-on-failure
+
+fuzz/run.sh 10

@@ -35,7 +35,51 @@ Sums targetsOf(const Sums& surname)
     return {kMatchTarget - surname[0], kMatchTarget - surname[1], kMatchTarget - surname[2]};
 }
 
+std::uint64_t pairKey(const Sums& sums, int a, int b)
+{
+    return static_cast<std::uint64_t>(sums[a]) << 32 | static_cast<std::uint32_t>(sums[b]);
+}
+
+std::uint64_t tripleKey(const Sums& sums)
+{
+    return static_cast<std::uint64_t>(sums[0]) << 40 | static_cast<std::uint64_t>(sums[1]) << 20
+           | static_cast<std::uint64_t>(sums[2]);
+}
+
 } // namespace
+
+CompletionTable::TargetCounts::TargetCounts()
+    : m_plane(static_cast<std::size_t>(kSpan) * kSpan)
+{
+}
+
+void CompletionTable::TargetCounts::addTarget(int x, int y, std::uint64_t key)
+{
+    m_plane[static_cast<std::size_t>(x) * kSpan + y] = true;
+    m_keys.push_back(key);
+}
+
+void CompletionTable::TargetCounts::finishTargets()
+{
+    std::sort(m_keys.begin(), m_keys.end());
+    m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
+    m_counts.assign(m_keys.size(), 0);
+}
+
+void CompletionTable::TargetCounts::count(int x, int y, std::uint64_t key, std::int64_t completions)
+{
+    if (!m_plane[static_cast<std::size_t>(x) * kSpan + y])
+        return;
+    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+    if (found != m_keys.end() && *found == key)
+        m_counts[found - m_keys.begin()] += completions;
+}
+
+std::int64_t CompletionTable::TargetCounts::at(std::uint64_t key) const
+{
+    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+    return found != m_keys.end() && *found == key ? m_counts[found - m_keys.begin()] : 0;
+}
 
 std::optional<CompletionTable> CompletionTable::build(const std::vector<Sums>& names, const std::vector<Sums>& otchs,
                                                       const std::vector<Sums>& surnames, double maxCost)
@@ -48,23 +92,19 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Sums>& n
     CompletionTable table;
     for (auto& counts : table.m_one)
         counts.assign(kSpan, 0);
-    for (auto& counts : table.m_two)
-        counts.assign(static_cast<std::size_t>(kSpan) * kSpan, 0);
-
-    // Three-method counts are needed only at the surnames' targets: a plane of their first two
-    // sums turns nearly every completion away before the exact lookup.
-    std::vector<bool> targetPlane(static_cast<std::size_t>(kSpan) * kSpan);
     for (const Sums& surname : surnames) {
         const Sums target = targetsOf(surname);
-        if (std::any_of(target.begin(), target.end(), [](int sum) { return sum < 0; }))
-            continue;
-        table.m_tripleKeys.push_back(tripleKey(target));
-        targetPlane[planeIndex(target[0], target[1])] = true;
+        for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
+            const auto [a, b] = kMethodPairs[p];
+            if (target[a] >= 0 && target[b] >= 0)
+                table.m_two[p].addTarget(target[a], target[b], pairKey(target, a, b));
+        }
+        if (target[0] >= 0 && target[1] >= 0 && target[2] >= 0)
+            table.m_three.addTarget(target[0], target[1], tripleKey(target));
     }
-    std::sort(table.m_tripleKeys.begin(), table.m_tripleKeys.end());
-    table.m_tripleKeys.erase(std::unique(table.m_tripleKeys.begin(), table.m_tripleKeys.end()),
-                             table.m_tripleKeys.end());
-    table.m_tripleCounts.assign(table.m_tripleKeys.size(), 0);
+    for (TargetCounts& counts : table.m_two)
+        counts.finishTargets();
+    table.m_three.finishTargets();
 
     for (const Group& name : nameGroups) {
         for (const Group& otch : otchGroups) {
@@ -78,13 +118,10 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Sums>& n
             for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
                 const auto [a, b] = kMethodPairs[p];
                 if (usable[a] && usable[b])
-                    table.m_two[p][planeIndex(sum[a], sum[b])] += count;
+                    table.m_two[p].count(sum[a], sum[b], pairKey(sum, a, b), count);
             }
-            if (usable[0] && usable[1] && usable[2] && targetPlane[planeIndex(sum[0], sum[1])]) {
-                const auto key = std::lower_bound(table.m_tripleKeys.begin(), table.m_tripleKeys.end(), tripleKey(sum));
-                if (key != table.m_tripleKeys.end() && *key == tripleKey(sum))
-                    table.m_tripleCounts[key - table.m_tripleKeys.begin()] += count;
-            }
+            if (usable[0] && usable[1] && usable[2])
+                table.m_three.count(sum[0], sum[1], tripleKey(sum), count);
         }
     }
     return table;
@@ -97,14 +134,9 @@ MethodCounts CompletionTable::countFor(const Sums& surname) const
     const auto one = [&](int m) { return reachable[m] ? m_one[m][target[m]] : 0; };
     const auto two = [&](std::size_t p) {
         const auto [a, b] = kMethodPairs[p];
-        return reachable[a] && reachable[b] ? m_two[p][planeIndex(target[a], target[b])] : 0;
+        return reachable[a] && reachable[b] ? m_two[p].at(pairKey(target, a, b)) : 0;
     };
-    std::int64_t three = 0;
-    if (reachable[0] && reachable[1] && reachable[2]) {
-        const auto key = std::lower_bound(m_tripleKeys.begin(), m_tripleKeys.end(), tripleKey(target));
-        if (key != m_tripleKeys.end() && *key == tripleKey(target))
-            three = m_tripleCounts[key - m_tripleKeys.begin()];
-    }
+    const std::int64_t three = reachable[0] && reachable[1] && reachable[2] ? m_three.at(tripleKey(target)) : 0;
 
     // Each completion is counted under the first method it matches.
     MethodCounts counts;

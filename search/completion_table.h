@@ -2,6 +2,8 @@
 
 #include "search/entry_sums.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -25,20 +27,29 @@ public:
     MethodCounts countFor(const Sums& surname) const;
 
 private:
-    CompletionTable() = default;
-
     static constexpr int kSpan = 667; // sums 0..666; a larger one can never complete a match
 
-    static std::size_t planeIndex(int x, int y) { return static_cast<std::size_t>(x) * kSpan + y; }
-    static std::uint32_t tripleKey(const Sums& sums)
-    {
-        return static_cast<std::uint32_t>((sums[0] * kSpan + sums[1]) * kSpan + sums[2]);
-    }
+    /// Completions counted only at the sums that will be looked up, the surnames' targets. A
+    /// plane of the targets' first two sums turns nearly every other completion away cheaply.
+    class TargetCounts {
+    public:
+        TargetCounts();
+        void addTarget(int x, int y, std::uint64_t key);
+        void finishTargets();
+        void count(int x, int y, std::uint64_t key, std::int64_t completions);
+        std::int64_t at(std::uint64_t key) const;
 
-    std::array<std::vector<std::int64_t>, 3> m_one;   // by method: completions of each sum
-    std::array<std::vector<std::int64_t>, 3> m_two;   // by method pair 01, 02, 12: of each pair of sums
-    std::vector<std::uint32_t> m_tripleKeys;          // the surnames' targets under all methods, sorted
-    std::vector<std::int64_t> m_tripleCounts;         // completions of each of those targets
+    private:
+        std::vector<bool> m_plane;
+        std::vector<std::uint64_t> m_keys; // sorted
+        std::vector<std::int64_t> m_counts;
+    };
+
+    CompletionTable() = default;
+
+    std::array<std::vector<std::int64_t>, 3> m_one; // by method: completions of each sum
+    std::array<TargetCounts, 3> m_two;              // by method pair 01, 02, 12
+    TargetCounts m_three;
 };
 
 } // namespace morvane

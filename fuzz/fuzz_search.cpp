@@ -1,0 +1,62 @@
+// Three small fuzzed lists give the same matches, in the same order and under the same methods,
+// and the same counts, from the search engine as from the plain triple loop.
+
+#include "fuzz/fuzz_check.h"
+#include "reference/reference_search.h"
+#include "search/match_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxEntries = 8;
+constexpr std::size_t kMaxEntryBytes = 300;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The lists are the input's three parts between NUL bytes, one entry a line.
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    std::array<morvane::NameList, 3> parts;
+    for (morvane::NameList& part : parts) {
+        const std::size_t end = std::min(rest.find('\0'), rest.size());
+        part = morvane::splitEntries(rest.substr(0, end));
+        rest = rest.substr(std::min(end + 1, rest.size()));
+        if (part.size() > kMaxEntries)
+            return -1;
+        for (const std::string& entry : part) {
+            if (entry.size() > kMaxEntryBytes)
+                return -1;
+        }
+    }
+    const morvane::InputLists lists{parts[0], parts[1], parts[2]};
+
+    std::vector<morvane::ReferenceMatch> expected;
+    morvane::referenceSearch(lists, [&](const morvane::ReferenceMatch& match, std::string_view) {
+        expected.push_back(match);
+        return true;
+    });
+
+    for (const bool counting : {false, true}) {
+        morvane::MatchEngine engine(lists, counting);
+        std::vector<morvane::ReferenceMatch> found;
+        for (std::size_t i = 0; i < lists.fams.size(); ++i) {
+            morvane::MethodCounts bySurname;
+            for (std::size_t j = 0; j < lists.names.size(); ++j) {
+                for (const morvane::Hit& hit : engine.pairMatches(i, j)) {
+                    found.push_back({i, j, hit.otch, hit.method});
+                    ++bySurname.byMethod[static_cast<int>(hit.method)];
+                }
+            }
+            if (const auto atOnce = engine.countSurname(i))
+                FUZZ_CHECK(atOnce->byMethod == bySurname.byMethod);
+        }
+        FUZZ_CHECK(found == expected);
+    }
+    return 0;
+}
