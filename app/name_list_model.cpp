@@ -22,8 +22,16 @@ void NameListModel::setEntries(const NameList& entries)
     m_entries.clear();
     m_entries.reserve(static_cast<qsizetype>(entries.size()));
     QStringDecoder decode("windows-1251");
-    for (const std::string& entry : entries)
-        m_entries.append(decode(QByteArrayView(entry.data(), static_cast<qsizetype>(entry.size()))));
+    for (const std::string& entry : entries) {
+        QString text = decode(QByteArrayView(entry.data(), static_cast<qsizetype>(entry.size())));
+        // Control characters have no form of their own in a list: 0x98, which the code page
+        // leaves undefined, comes back as one of them. Each shows as the replacement character.
+        for (QChar& character : text) {
+            if (character.category() == QChar::Other_Control)
+                character = QChar::ReplacementCharacter;
+        }
+        m_entries.append(std::move(text));
+    }
     endResetModel();
 }
 

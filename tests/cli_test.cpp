@@ -1,40 +1,15 @@
 // morvane-cli, run as a user would run it.
 
-#include "tests/temp_dir.h"
+#include "tests/cli_runner.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 namespace morvane {
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-Result runCli(const std::string& args, const TempDir& scratch, const std::string& prefix = "")
-{
-    const auto out = scratch.path() / "stdout";
-    const auto err = scratch.path() / "stderr";
-    const std::string command = prefix + MORVANE_CLI + " " + args + " >" + out.string() + " 2>" + err.string();
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
-}
 
 class CliTest : public testing::Test {
 protected:
@@ -43,7 +18,7 @@ protected:
         for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
             std::filesystem::copy_file(std::filesystem::path(MORVANE_FIXTURES) / "small" / list, lists.path() / list);
     }
-    Result run(const std::string& args) { return runCli(args + " --dir " + lists.path().string(), scratch); }
+    CliResult run(const std::string& args) { return runCli(args + " --dir " + lists.path().string(), scratch); }
 
     TempDir lists;
     TempDir scratch;
@@ -51,7 +26,7 @@ protected:
 
 TEST_F(CliTest, PrintsTheSummaryAndWritesThePages)
 {
-    const Result result = run("");
+    const CliResult result = run("");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Фамилий: 4\nИмён: 4\nОтчеств: 3\nНайдено соответствий: 4\n"
                           "Методом 1:2\nМетодом 2:1\nМетодом 3:1\n");
@@ -61,7 +36,7 @@ TEST_F(CliTest, PrintsTheSummaryAndWritesThePages)
 
 TEST_F(CliTest, NoListsCountsWithoutLetterPages)
 {
-    const Result result = run("--no-lists");
+    const CliResult result = run("--no-lists");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("Найдено соответствий: 4\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(lists.path() / "out" / "index.html"));
@@ -71,7 +46,7 @@ TEST_F(CliTest, NoListsCountsWithoutLetterPages)
 TEST_F(CliTest, AMissingListFailsBeforeAnythingIsWritten)
 {
     std::filesystem::remove(lists.path() / "names.txt");
-    const Result result = run("");
+    const CliResult result = run("");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (lists.path() / "names.txt").string()
@@ -82,7 +57,7 @@ TEST_F(CliTest, AMissingListFailsBeforeAnythingIsWritten)
 TEST_F(CliTest, AFileErrorDuringTheRunFails)
 {
     std::ofstream(lists.path() / "out") << "a file where the folder should be";
-    const Result result = run("");
+    const CliResult result = run("");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "") << "no summary for a run that failed";
     EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + (lists.path() / "out" / "index.html").string()
@@ -93,13 +68,10 @@ TEST_F(CliTest, AnInterruptStopsTheRunLikeTheCancelButton)
 {
     // A billion Combinations without a match, each patronymic reaching past the cut so that
     // every one must be looked at: minutes of work unless stopped.
-    for (const char* list : {"fams.txt", "names.txt", "otch.txt"}) {
-        std::ofstream out(lists.path() / list, std::ios::binary);
-        const std::string entry = list == std::string("otch.txt") ? std::string(300, 'z') : "x";
-        for (int i = 0; i < 1000; ++i)
-            out << entry << "\r\n";
-    }
-    const Result result = runCli("--dir " + lists.path().string(), scratch, "timeout --preserve-status -s INT 0.5 ");
+    writeListFile(lists.path() / "fams.txt", std::vector<std::string>(1000, "x"));
+    writeListFile(lists.path() / "names.txt", std::vector<std::string>(1000, "y"));
+    writeListFile(lists.path() / "otch.txt", std::vector<std::string>(1000, std::string(300, 'z')));
+    const CliResult result = runCli("--dir " + lists.path().string(), scratch, "timeout --preserve-status -s INT 0.5 ");
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_EQ(result.out, "Фамилий: 1000\nИмён: 1000\nОтчеств: 1000\nНайдено соответствий: 0\n"
                           "Методом 1:0\nМетодом 2:0\nМетодом 3:0\n");
@@ -111,7 +83,7 @@ TEST(CliCommandLineTest, BadArgumentsGiveUsageAndStatus2)
 {
     TempDir scratch;
     for (const char* args : {"--frobnicate", "--dir", "extra"}) {
-        const Result result = runCli(args, scratch);
+        const CliResult result = runCli(args, scratch);
         EXPECT_EQ(result.status, 2) << args;
         EXPECT_NE(result.err.find("Usage: morvane-cli"), std::string::npos) << args;
         EXPECT_EQ(result.out, "") << args;
@@ -122,7 +94,7 @@ TEST(CliCommandLineTest, HelpAndVersion)
 {
     TempDir scratch;
     EXPECT_EQ(runCli("--version", scratch).out, "morvane-cli 1.0.0.0\n");
-    const Result help = runCli("--help", scratch);
+    const CliResult help = runCli("--help", scratch);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.substr(0, 18), "Usage: morvane-cli");
 }

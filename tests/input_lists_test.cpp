@@ -1,6 +1,6 @@
 #include "search/input_lists.h"
 #include "tests/cp1251.h"
-#include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EmptyText", "", {}},
         SplitCase{"OnlyABreak", "\r\n", {""}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 TEST(LoadInputListsTest, LoadsTheThreeFilesOfTheProgramDirectory)
 {

@@ -6,7 +6,7 @@
 #include "search/search_run.h"
 #include "tests/cp1251.h"
 #include "tests/recording_window.h"
-#include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -234,12 +234,6 @@ TEST_P(RunAgainstReferenceTest, AStopAfterAGivenMatchKeepsExactlyTheMatchesBefor
     EXPECT_EQ(run.counts().total, static_cast<std::int64_t>(stopAt));
     EXPECT_EQ(run.counts().byMethod, countsOf(before).byMethod);
     EXPECT_EQ(window.progressPosition, static_cast<std::int64_t>(before.back().fam));
-}
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST_P(RunAgainstReferenceTest, PagesEqualThoseOfThePlainRunByteForByte)

@@ -3,7 +3,7 @@
 #include "search/search_run.h"
 #include "tests/cp1251.h"
 #include "tests/recording_window.h"
-#include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,6 @@ TEST(HtmlEscapeTest, OnlyTheFourMarkupBytesChange)
     std::string out = "kept ";
     appendHtmlEscaped(out, "<script>\"a\" & b</script> ../x/\xC0\xFF");
     EXPECT_EQ(out, "kept &lt;script&gt;&quot;a&quot; &amp; b&lt;/script&gt; ../x/\xC0\xFF");
-}
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::set<std::string> fileNames(const std::filesystem::path& dir)

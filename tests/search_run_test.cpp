@@ -2,7 +2,7 @@
 #include "search/search_run.h"
 #include "tests/cp1251.h"
 #include "tests/recording_window.h"
-#include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,6 @@ NameList cp1251List(std::initializer_list<std::string_view> utf8)
     for (const std::string_view entry : utf8)
         list.push_back(toCp1251(entry));
     return list;
-}
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class SearchRunTest : public testing::Test {

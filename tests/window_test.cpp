@@ -3,7 +3,7 @@
 #include "app/message_box.h"
 #include "app/tform1.h"
 #include "tests/cp1251.h"
-#include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 #include <QtTest>
 
@@ -21,12 +21,6 @@ struct ShownMessage {
     QString text;
 };
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void writeList(const std::filesystem::path& path, std::initializer_list<const char*> utf8Entries)
 {
     std::ofstream out(path, std::ios::binary);
@@ -34,12 +28,6 @@ void writeList(const std::filesystem::path& path, std::initializer_list<const ch
         out << toCp1251(entry) << "\r\n";
 }
 
-void writeRepeated(const std::filesystem::path& path, const std::string& entry, int count)
-{
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < count; ++i)
-        out << entry << "\r\n";
-}
 
 const std::filesystem::path kSmallFixture = std::filesystem::path(MORVANE_FIXTURES) / "small";
 
@@ -251,6 +239,24 @@ private Q_SLOTS:
         QCOMPARE(names->index(2, 0).data().toString(), QStringLiteral("Пётр"));
     }
 
+    void everyHighByteIsShownWithoutACrash()
+    {
+        std::string highBytes;
+        for (int byte = 0x80; byte <= 0xBF; ++byte)
+            highBytes += static_cast<char>(byte);
+        writeListFile(m_dir->path() / "fams.txt", {highBytes});
+        writeListFile(m_dir->path() / "names.txt", {});
+        writeListFile(m_dir->path() / "otch.txt", {});
+        auto form = openWindow();
+
+        const QString shown = control<QListView>(*form, "lbFams")->model()->index(0, 0).data().toString();
+        QCOMPARE(shown.size(), 64);
+        QCOMPARE(shown.at(0x98 - 0x80), QChar(QChar::ReplacementCharacter)); // the one byte with no character
+        QCOMPARE(shown.count(QChar(QChar::ReplacementCharacter)), 1);
+        QCOMPARE(shown.at(0xA8 - 0x80), QChar(u'Ё'));
+        QCOMPARE(shown.at(0xB8 - 0x80), QChar(u'ё'));
+    }
+
     void aMissingListIsReportedAndTheOthersKeepTheirCounts()
     {
         writeList(m_dir->path() / "fams.txt", {"Иванов", "смирнов", "Ёлкин"});
@@ -307,9 +313,9 @@ private Q_SLOTS:
     {
         // A billion Combinations without a match, each patronymic reaching past the cut so that
         // every one must be looked at: minutes of work unless stopped.
-        writeRepeated(m_dir->path() / "fams.txt", "x", 1000);
-        writeRepeated(m_dir->path() / "names.txt", "y", 1000);
-        writeRepeated(m_dir->path() / "otch.txt", std::string(300, 'z'), 1000);
+        writeListFile(m_dir->path() / "fams.txt", NameList(1000, "x"));
+        writeListFile(m_dir->path() / "names.txt", NameList(1000, "y"));
+        writeListFile(m_dir->path() / "otch.txt", NameList(1000, std::string(300, 'z')));
         auto form = openWindow();
         QTest::mouseClick(control(*form, "cbLog"), Qt::LeftButton, {}, QPoint(5, 8));
         QVERIFY(!control<QCheckBox>(*form, "cbLog")->isChecked());

@@ -1,8 +1,13 @@
 #pragma once
 
+// Files for tests: a scratch directory of their own, and reading and writing whole files.
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace morvane {
 
@@ -30,5 +35,24 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// A list file: each entry as it stands, followed by CR LF.
+inline void writeListFile(const std::filesystem::path& path, const std::vector<std::string>& entries)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& entry : entries)
+        out << entry << "\r\n";
+}
 
 } // namespace morvane

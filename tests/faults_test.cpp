@@ -1,0 +1,233 @@
+// morvane-cli against faults and hostile input: every failure ends with a clear message, and
+// nothing already written is lost or corrupted.
+
+#include "tests/cli_runner.h"
+#include "tests/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool isRoot()
+{
+    return geteuid() == 0;
+}
+
+/// A small file system of its own over a test's folder, where the test may mount one.
+class TmpfsMount {
+public:
+    TmpfsMount(const std::filesystem::path& where, const std::string& options)
+        : m_where(where)
+    {
+        m_mounted = isRoot()
+                    && std::system(("mount -t tmpfs -o " + options + " tmpfs " + where.string() + " 2>/dev/null").c_str())
+                           == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (m_mounted)
+            std::system(("umount " + m_where.string()).c_str());
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::filesystem::path m_where;
+    bool m_mounted = false;
+};
+
+void copyLists(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
+        std::filesystem::copy_file(from / list, to / list, std::filesystem::copy_options::overwrite_existing);
+}
+
+std::set<std::string> fileNames(const std::filesystem::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+const std::filesystem::path kSamples = MORVANE_SAMPLES;
+
+TEST(FaultsTest, AReadOnlyProgramFolderEndsTheRunWithTheFileError)
+{
+    TempDir dir;
+    TempDir scratch;
+    TmpfsMount mount(dir.path(), "size=1m");
+    copyLists(kSamples, dir.path());
+    if (mount.mounted()) {
+        ASSERT_EQ(std::system(("mount -o remount,ro " + dir.path().string()).c_str()), 0);
+    } else if (isRoot()) {
+        GTEST_SKIP() << "running as root where no file system can be mounted: no folder is read-only to root";
+    } else {
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "") << "no summary for a run that failed";
+    EXPECT_TRUE(result.err.starts_with("morvane-cli: Cannot create file \"" + (dir.path() / "out" / "index.html").string()
+                                       + "\". "))
+        << result.err;
+}
+
+TEST(FaultsTest, AFullDiskEndsTheRunAndEveryPageKeepsItsWholeLines)
+{
+    TempDir whole;
+    TempDir scratch;
+    copyLists(kSamples, whole.path());
+    ASSERT_EQ(runCli("--dir " + whole.path().string(), scratch).status, 0);
+
+    // The full run writes some 15 MB of pages: a 2 MB file system, or else a 2 MB limit on the
+    // size of a file, runs out in the middle of it.
+    TempDir dir;
+    TmpfsMount mount(dir.path(), "size=2m");
+    copyLists(kSamples, dir.path());
+    const std::string limit = mount.mounted() ? "" : "trap '' XFSZ; ulimit -f 4096; ";
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch, limit);
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("morvane-cli: Cannot write file \"")) << result.err;
+    EXPECT_NE(result.err.find(mount.mounted() ? "No space left on device" : "File too large"), std::string::npos)
+        << result.err;
+
+    std::size_t letterPages = 0;
+    for (const std::string& name : fileNames(dir.path() / "out")) {
+        const std::string written = readFile(dir.path() / "out" / name);
+        const std::string complete = readFile(whole.path() / "out" / name);
+        EXPECT_EQ(complete.substr(0, written.size()), written) << name << " holds only what the whole run wrote";
+        if (name.starts_with("fam_nam_sur_")) {
+            ++letterPages;
+            EXPECT_TRUE(written.empty() || written.ends_with("\r\n")) << name << " ends with a whole line";
+        }
+    }
+    EXPECT_GT(letterPages, 0u);
+}
+
+struct UnreadableCase {
+    const char* name;
+    const char* reason;
+    void (*make)(const std::filesystem::path&);
+};
+
+class UnreadableListTest : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableListTest, IsTheOpenErrorWithTheSystemsReason)
+{
+    if (GetParam().reason == std::string("Permission denied") && isRoot())
+        GTEST_SKIP() << "every file is readable to root";
+    TempDir dir;
+    TempDir scratch;
+    copyLists(kSamples, dir.path());
+    const std::filesystem::path names = dir.path() / "names.txt";
+    GetParam().make(names);
+
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + names.string() + "\". " + GetParam().reason + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out")) << "nothing is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableListTest,
+    testing::Values(UnreadableCase{"Directory", "Is a directory",
+                                   [](const std::filesystem::path& path) {
+                                       std::filesystem::remove(path);
+                                       std::filesystem::create_directory(path);
+                                   }},
+                    UnreadableCase{"NoReadPermission", "Permission denied",
+                                   [](const std::filesystem::path& path) {
+                                       std::filesystem::permissions(path, std::filesystem::perms::none);
+                                   }}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST(FaultsTest, AMillionEntriesAndATenMegabyteEntryRunWithoutTrouble)
+{
+    TempDir dir;
+    TempDir scratch;
+    std::vector<std::string> fams(1'000'000, "x");
+    // Cut to its first 255 bytes, this one is a match.
+    const std::string match = toCp1251("Иванов Иван Павлович");
+    fams.push_back(match + std::string(10'000'000, 'x'));
+    writeListFile(dir.path() / "fams.txt", fams);
+    writeListFile(dir.path() / "names.txt", {toCp1251("Иван")});
+    writeListFile(dir.path() / "otch.txt", {toCp1251("Павлович")});
+
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Фамилий: 1000001\nИмён: 1\nОтчеств: 1\nНайдено соответствий: 1\n"
+                          "Методом 1:1\nМетодом 2:0\nМетодом 3:0\n");
+    const std::string page = readFile(dir.path() / "out" / "fam_nam_sur_200.html");
+    EXPECT_NE(page.find("<li><b>" + match + std::string(235, 'x') + "</b>"), std::string::npos);
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "out" / "fams.htm"), 12'000'000u);
+}
+
+TEST(FaultsTest, HostileNamesAreEscapedInEveryPageAndReachNoPath)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::string ivanov = toCp1251("Иванов"); // with Иван Павлович, 666 under method 1
+    writeListFile(dir.path() / "fams.txt", {"<script>alert(1)</script>" + ivanov, "&" + ivanov, "\"" + ivanov,
+                                            "../" + ivanov, "/" + ivanov, "..\\" + ivanov});
+    writeListFile(dir.path() / "names.txt", {toCp1251("Иван")});
+    writeListFile(dir.path() / "otch.txt", {toCp1251("Павлович")});
+
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Найдено соответствий: 6\n"), std::string::npos);
+
+    EXPECT_EQ(fileNames(dir.path()), (std::set<std::string>{"fams.txt", "names.txt", "otch.txt", "out"}));
+    EXPECT_EQ(fileNames(dir.path() / "out"),
+              (std::set<std::string>{"index.html", "fams.htm", "names.htm", "surs.htm", "fam_nam_sur_34.html",
+                                     "fam_nam_sur_38.html", "fam_nam_sur_46.html", "fam_nam_sur_47.html",
+                                     "fam_nam_sur_60.html"}));
+    for (const std::string& name : fileNames(dir.path() / "out")) {
+        const std::string page = readFile(dir.path() / "out" / name);
+        EXPECT_EQ(page.find("<script>"), std::string::npos) << name;
+        EXPECT_EQ(page.find("\"" + ivanov), std::string::npos) << name;
+        EXPECT_EQ(page.find("&" + ivanov), std::string::npos) << name;
+    }
+    EXPECT_NE(readFile(dir.path() / "out" / "fams.htm").find("&lt;script&gt;alert(1)&lt;/script&gt;" + ivanov + "<br>"),
+              std::string::npos);
+    const std::string index = readFile(dir.path() / "out" / "index.html");
+    EXPECT_NE(index.find("target=\"_blank\">&quot;</a>"), std::string::npos);
+    EXPECT_NE(index.find("target=\"_blank\">&amp;</a>"), std::string::npos);
+    EXPECT_NE(index.find("target=\"_blank\">&lt;</a>"), std::string::npos);
+    EXPECT_NE(readFile(dir.path() / "out" / "fam_nam_sur_38.html").find("<h2>&amp;</h2>"), std::string::npos);
+}
+
+TEST(FaultsTest, ASecondInterruptEndsTheProgramAtOnce)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeListFile(dir.path() / "fams.txt", std::vector<std::string>(1000, "x"));
+    writeListFile(dir.path() / "names.txt", std::vector<std::string>(1000, "y"));
+    writeListFile(dir.path() / "otch.txt", std::vector<std::string>(1000, std::string(300, 'z')));
+
+    const std::string command = std::string(MORVANE_CLI) + " --dir " + dir.path().string() + " >/dev/null 2>&1 & "
+                                + "sleep 0.3; kill -INT $!; kill -INT $!; wait $!";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    // The pages closed before the signals are whole.
+    for (const char* page : {"fams.htm", "names.htm", "surs.htm"})
+        EXPECT_TRUE(readFile(dir.path() / "out" / page).ends_with("</body></html>\r\n")) << page;
+}
+
+} // namespace
+} // namespace morvane
