@@ -26,7 +26,7 @@ NameList splitEntries(std::string_view text)
     return entries;
 }
 
-NameList loadListFile(const std::filesystem::path& path)
+std::string readListFile(const std::filesystem::path& path)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, "rb"), &std::fclose);
     if (!file)
@@ -40,15 +40,23 @@ NameList loadListFile(const std::filesystem::path& path)
     // A directory opens on some systems and fails only when read: it is still a file that cannot be opened.
     if (std::ferror(file.get()))
         throw fileError("Cannot open", path, errno);
-    return splitEntries(text);
+    return text;
 }
 
-void loadInputLists(const std::filesystem::path& programDir, InputLists& lists)
+NameList loadListFile(const std::filesystem::path& path)
+{
+    return splitEntries(readListFile(path));
+}
+
+void loadInputLists(const std::filesystem::path& programDir, InputLists& lists, const ListDecoder& decode)
 {
     lists = {};
-    lists.fams = loadListFile(programDir / "fams.txt");
-    lists.names = loadListFile(programDir / "names.txt");
-    lists.otchs = loadListFile(programDir / "otch.txt");
+    for (const auto& [list, name] : {std::pair{&lists.fams, "fams.txt"}, std::pair{&lists.names, "names.txt"},
+                                     std::pair{&lists.otchs, "otch.txt"}}) {
+        const std::filesystem::path path = programDir / name;
+        std::string text = readListFile(path);
+        *list = splitEntries(decode ? decode(std::move(text), path) : text);
+    }
 }
 
 } // namespace morvane

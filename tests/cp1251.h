@@ -1,7 +1,8 @@
 #pragma once
 
-// Test helper: UTF-8 source text as the Windows-1251 bytes the program works with,
-// converted by the system's iconv, independently of the program's own literal conversion.
+// Test helpers: text in other encodings, converted by the system's iconv, independently of the
+// program's own conversions. toCp1251 gives UTF-8 source text as the Windows-1251 bytes the
+// program works with.
 
 #include <iconv.h>
 
@@ -11,22 +12,27 @@
 
 namespace morvane {
 
-inline std::string toCp1251(std::string_view utf8)
+inline std::string convertText(const char* to, const char* from, std::string_view text)
 {
-    iconv_t converter = iconv_open("WINDOWS-1251", "UTF-8");
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("iconv cannot convert to WINDOWS-1251");
-    std::string out(utf8.size(), '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
+        throw std::runtime_error(std::string("iconv cannot convert to ") + to);
+    std::string out(4 * text.size(), '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
     const std::size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
     iconv_close(converter);
     if (result == static_cast<std::size_t>(-1))
-        throw std::runtime_error("text has no Windows-1251 form: " + std::string(utf8));
+        throw std::runtime_error(std::string("text has no ") + to + " form: " + std::string(text));
     out.resize(out.size() - outLeft);
     return out;
+}
+
+inline std::string toCp1251(std::string_view utf8)
+{
+    return convertText("WINDOWS-1251", "UTF-8", utf8);
 }
 
 } // namespace morvane

@@ -1,0 +1,45 @@
+#pragma once
+
+// morvane-cli --check: the entries whose sums would silently be wrong, or that are not what
+// their author meant.
+
+#include "search/input_lists.h"
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+enum class FindingKind {
+    latinLetter,
+    smallYo,
+    undefinedByte,
+    controlCharacter,
+    byteOrderMark,
+    utf8AsWindows1251,
+    spaces,
+    emptyEntry,
+    duplicate,
+};
+
+inline constexpr std::size_t kFindingKinds = 9;
+
+struct Finding {
+    FindingKind kind;
+    std::size_t line;
+    std::string entry; // Windows-1251
+    std::string reason;
+};
+
+/// The findings of one list, by line.
+std::vector<Finding> auditList(const NameList& entries);
+
+/// Prints one line per finding, "file:line: entry: reason", the entry as UTF-8.
+void printFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings);
+
+/// The closing line: how many findings of each kind.
+void printFindingCounts(std::ostream& out, const std::array<std::size_t, kFindingKinds>& counts);
+
+} // namespace morvane
