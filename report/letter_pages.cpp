@@ -22,33 +22,6 @@ bool fileExists(const std::filesystem::path& path)
     return std::filesystem::exists(path, ignored);
 }
 
-} // namespace
-
-std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int code)
-{
-    return outDir / ("fam_nam_sur_" + std::to_string(code) + ".html");
-}
-
-void clearLetterFiles(const std::filesystem::path& outDir)
-{
-    for (int code = 0; code < 256; ++code) {
-        std::error_code ignored;
-        std::filesystem::remove(letterFilePath(outDir, code), ignored);
-    }
-}
-
-void appendPageHead(std::string& out, unsigned char code)
-{
-    out += kPageHead;
-    out += "<body>\r\n";
-    out += kHeadingStart.view();
-    const char letter = static_cast<char>(code);
-    appendHtmlEscaped(out, std::string_view(&letter, 1));
-    out += "</h2></center>\r\n";
-}
-
-namespace {
-
 // The one place that knows a match line's layout. The Combination comes in two parts: the
 // start, already escaped and with its part of the Breakdown made, and the rest as it stands.
 // Room for the longest line is made once and the pieces are copied in: a page with the lists on
@@ -80,6 +53,29 @@ void appendLine(std::string& out, std::string_view escapedStart, std::string_vie
 }
 
 } // namespace
+
+std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int code)
+{
+    return outDir / ("fam_nam_sur_" + std::to_string(code) + ".html");
+}
+
+void clearLetterFiles(const std::filesystem::path& outDir)
+{
+    for (int code = 0; code < 256; ++code) {
+        std::error_code ignored;
+        std::filesystem::remove(letterFilePath(outDir, code), ignored);
+    }
+}
+
+void appendPageHead(std::string& out, unsigned char code)
+{
+    out += kPageHead;
+    out += "<body>\r\n";
+    out += kHeadingStart.view();
+    const char letter = static_cast<char>(code);
+    appendHtmlEscaped(out, std::string_view(&letter, 1));
+    out += "</h2></center>\r\n";
+}
 
 void appendMatchLine(std::string& out, std::string_view combination, Method method)
 {

@@ -198,8 +198,7 @@ bool SearchRun::searchAll(const InputLists& lists, LetterPages& pages)
 
 void SearchRun::recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method)
 {
-    if (m_listsOn)
-        pages.append(combination, pairSize, method);
+    pages.append(combination, pairSize, method);
     MethodCounts counts;
     counts.byMethod[static_cast<int>(method)] = 1;
     addCounts(foldLetter(static_cast<unsigned char>(combination.front())), counts);

@@ -60,6 +60,8 @@ public:
 private:
     /// Goes through every Combination; false when a stop ended it early.
     bool searchAll(const InputLists& lists, LetterPages& pages);
+    /// With the lists on, each match is written to its page and counted on its own. The first
+    /// `pairSize` bytes of the Combination are those of its surname and first name.
     void recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method);
     void addCounts(unsigned char letter, const MethodCounts& counts);
     /// Writes the panels whose counts changed since they were last written; the others keep
