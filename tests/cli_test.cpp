@@ -79,6 +79,22 @@ TEST_F(CliTest, AnInterruptStopsTheRunLikeTheCancelButton)
     EXPECT_TRUE(index.ends_with("</body></html>\r\n")) << "the summary is written after a stop";
 }
 
+TEST_F(CliTest, OnATerminalAProgressLineIsDrawnAndClearedAtTheEnd)
+{
+    if (std::system("command -v script >/dev/null") != 0)
+        GTEST_SKIP() << "no script(1) here to give the program a terminal";
+    writeListFile(lists.path() / "fams.txt", std::vector<std::string>(1000, "x"));
+    writeListFile(lists.path() / "names.txt", std::vector<std::string>(1000, "y"));
+    writeListFile(lists.path() / "otch.txt", std::vector<std::string>(1000, std::string(300, 'z')));
+    // script(1) runs the command on a terminal of its own and copies what it shows to stdout.
+    const std::string command = "script -qfec 'timeout --preserve-status -s INT 0.5 " MORVANE_CLI " --dir "
+                                + lists.path().string() + "' /dev/null >" + (scratch.path() / "terminal").string();
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 130);
+    const std::string shown = readFile(scratch.path() / "terminal");
+    EXPECT_TRUE(shown.starts_with("\r\033[KФамилий: 0 из 1000, найдено: 0, прошло 0:00, осталось ?")) << shown;
+    EXPECT_NE(shown.find("\r\033[KФамилий: 1000\r\n"), std::string::npos) << "the line is cleared before the summary";
+}
+
 TEST(CliCommandLineTest, BadArgumentsGiveUsageAndStatus2)
 {
     TempDir scratch;

@@ -94,7 +94,8 @@ TEST(CheckTest, FindsWhatWouldScoreWronglyWithItsLine)
     TempDir dir;
     TempDir scratch;
     writeListFile(dir.path() / "fams.txt", {"\xEF\xBB\xBF" + toCp1251("Иванов"), toCp1251("Петр") + "o" + toCp1251("в"),
-                                            toCp1251("Сёмин"), toCp1251("Смирнов") + "  ", ""});
+                                            toCp1251("Сёмин"), toCp1251("Смирнов") + "  ", "",
+                                            toCp1251("Ив") + "\x98" + toCp1251("ан"), toCp1251("Ив") + "\t" + toCp1251("ан")});
     writeListFile(dir.path() / "names.txt", {toCp1251("Анна"), toCp1251("Мария"), toCp1251("Анна")});
     writeListFile(dir.path() / "otch.txt", {"Петрович"}); // UTF-8 bytes, read as Windows-1251
     const std::string misread = convertText("UTF-8", "WINDOWS-1251", "Петрович"); // "РџРµС‚..."
@@ -108,9 +109,11 @@ TEST(CheckTest, FindsWhatWouldScoreWronglyWithItsLine)
               "fams.txt:3: Сёмин: small \"ё\" scores 0 under every method while \"Ё\" scores: write \"Ё\" or \"е\"\n"
               "fams.txt:4: Смирнов  : trailing spaces\n"
               "fams.txt:5: : empty entry\n"
+              "fams.txt:6: Ив\uFFFDан: the byte 0x98 has no character in Windows-1251\n"
+              "fams.txt:7: Ив\tан: control character 0x09\n"
               "names.txt:3: Анна: duplicate of line 1\n"
               "otch.txt:1: " + misread + ": looks like UTF-8 read as Windows-1251: use --encoding utf-8\n"
-              "Findings: 7 (Latin letters 1, small ё 1, undefined bytes 0, control characters 0, byte-order marks 1, "
+              "Findings: 9 (Latin letters 1, small ё 1, undefined bytes 1, control characters 1, byte-order marks 1, "
               "UTF-8 as Windows-1251 1, spaces at an end 1, empty entries 1, duplicates 1)\n");
 }
 
