@@ -12,16 +12,6 @@ constexpr double kMaxTableCost = 5e7;
 
 } // namespace
 
-Sums sumsOf(std::string_view text, std::size_t length)
-{
-    Sums sums{};
-    for (const char byte : text.substr(0, length)) {
-        for (const Method method : kMethods)
-            sums[static_cast<int>(method) - 1] += byteValue(method, byte);
-    }
-    return sums;
-}
-
 std::vector<MatchEngine::Entry> MatchEngine::entriesOf(const NameList& list)
 {
     std::vector<Entry> entries;
