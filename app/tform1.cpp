@@ -175,7 +175,9 @@ void TForm1::showLists()
 void TForm1::sbStartClick()
 {
     m_running = true;
+    m_closedDuringRun = false;
     m_sinceEvents.invalidate();
+    m_callsSinceLook = 0;
     try {
         m_run.run(m_lists, m_programDir);
     } catch (const std::exception& error) {

@@ -334,6 +334,23 @@ private Q_SLOTS:
         QVERIFY(index.ends_with("</body></html>\r\n"));
     }
 
+    void closingTheWindowStopsTheRun()
+    {
+        writeListFile(m_dir->path() / "fams.txt", NameList(1000, "x"));
+        writeListFile(m_dir->path() / "names.txt", NameList(1000, "y"));
+        writeListFile(m_dir->path() / "otch.txt", NameList(1000, std::string(300, 'z')));
+        auto form = openWindow();
+
+        QTimer::singleShot(200, form.get(), [&] { form->close(); });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(m_shown.empty(), "no closing message for a window that is gone");
+        QVERIFY(readFile(m_dir->path() / "out" / "index.html").ends_with("</body></html>\r\n"));
+    }
+
     void aFileErrorDuringTheRunIsReported()
     {
         useSmallFixture();
