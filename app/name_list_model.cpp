@@ -1,6 +1,8 @@
 #include "app/name_list_model.h"
 
 #include <QSize>
+
+#include <algorithm>
 #include <QStringDecoder>
 
 namespace morvane {
@@ -8,6 +10,9 @@ namespace morvane {
 namespace {
 
 constexpr int kItemHeight = 13;
+// A list box shows an entry up to the bytes a Combination can hold and marks the rest with an
+// ellipsis: laying out a line of megabytes would stall the window for seconds.
+constexpr std::size_t kShownBytes = 255;
 
 } // namespace
 
@@ -23,13 +28,16 @@ void NameListModel::setEntries(const NameList& entries)
     m_entries.reserve(static_cast<qsizetype>(entries.size()));
     QStringDecoder decode("windows-1251");
     for (const std::string& entry : entries) {
-        QString text = decode(QByteArrayView(entry.data(), static_cast<qsizetype>(entry.size())));
+        const std::size_t shown = std::min(entry.size(), kShownBytes);
+        QString text = decode(QByteArrayView(entry.data(), static_cast<qsizetype>(shown)));
         // Control characters have no form of their own in a list: 0x98, which the code page
         // leaves undefined, comes back as one of them. Each shows as the replacement character.
         for (QChar& character : text) {
             if (character.category() == QChar::Other_Control)
                 character = QChar::ReplacementCharacter;
         }
+        if (shown < entry.size())
+            text += u'…';
         m_entries.append(std::move(text));
     }
     endResetModel();

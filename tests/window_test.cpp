@@ -257,6 +257,19 @@ private Q_SLOTS:
         QCOMPARE(shown.at(0xB8 - 0x80), QChar(u'ё'));
     }
 
+    void aLongEntryIsShownUpToWhatACombinationHolds()
+    {
+        writeListFile(m_dir->path() / "fams.txt", {std::string(10'000'000, 'x'), std::string(255, 'y')});
+        writeListFile(m_dir->path() / "names.txt", {});
+        writeListFile(m_dir->path() / "otch.txt", {});
+        auto form = openWindow();
+        form->grab(); // painting it must not stall
+
+        QAbstractItemModel* fams = control<QListView>(*form, "lbFams")->model();
+        QCOMPARE(fams->index(0, 0).data().toString(), QString(255, u'x') + u'…');
+        QCOMPARE(fams->index(1, 0).data().toString(), QString(255, u'y'));
+    }
+
     void aMissingListIsReportedAndTheOthersKeepTheirCounts()
     {
         writeList(m_dir->path() / "fams.txt", {"Иванов", "смирнов", "Ёлкин"});
