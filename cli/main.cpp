@@ -149,7 +149,7 @@ int main(int argc, char* argv[])
     std::signal(SIGTERM, onStopSignal);
     try {
         run.run(lists, options.dir);
-    } catch (const morvane::FileError& error) {
+    } catch (const std::exception& error) {
         window.clearProgress();
         std::cerr << "morvane-cli: " << error.what() << "\n";
         return kExitFailed;
