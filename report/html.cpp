@@ -1,22 +1,30 @@
 #include "report/html.h"
 
 #include <algorithm>
+#include <array>
 
 namespace morvane {
 
 char* writeHtmlEscaped(char* out, std::string_view text)
 {
-    const auto put = [&out](std::string_view piece) { out = std::copy(piece.begin(), piece.end(), out); };
-    for (const char byte : text) {
-        switch (byte) {
-        case '&': put("&amp;"); break;
-        case '<': put("&lt;"); break;
-        case '>': put("&gt;"); break;
-        case '"': put("&quot;"); break;
-        default: *out++ = byte;
-        }
+    static constexpr auto kMarkup = [] {
+        std::array<bool, 256> markup{};
+        for (const unsigned char byte : {'&', '<', '>', '"'})
+            markup[byte] = true;
+        return markup;
+    }();
+    const auto isMarkup = [](char byte) { return kMarkup[static_cast<unsigned char>(byte)]; };
+
+    // Runs of plain bytes, nearly all of a name, are copied whole.
+    auto plain = text.begin();
+    for (auto markup = std::find_if(plain, text.end(), isMarkup); markup != text.end();
+         markup = std::find_if(plain, text.end(), isMarkup)) {
+        out = std::copy(plain, markup, out);
+        const std::string_view entity = *markup == '&' ? "&amp;" : *markup == '<' ? "&lt;" : *markup == '>' ? "&gt;" : "&quot;";
+        out = std::copy(entity.begin(), entity.end(), out);
+        plain = markup + 1;
     }
-    return out;
+    return std::copy(plain, text.end(), out);
 }
 
 void appendHtmlEscaped(std::string& out, std::string_view text)
