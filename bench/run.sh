@@ -73,8 +73,8 @@ done
 
 if [ -x "$window" ]; then
     best() { sort -n | head -1; }
-    cliSeconds=$(for i in 1 2 3; do rm -rf "$work/M/out"; measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
-    windowSeconds=$(for i in 1 2 3; do rm -rf "$work/M/out"; measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
-    echo "M lists on, best of 3: the run from the window's start button $windowSeconds s;" \
+    cliSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
+    windowSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
+    echo "M lists on, best of 5: the run from the window's start button $windowSeconds s;" \
          "the whole morvane-cli process (loading included) $cliSeconds s"
 fi

@@ -22,6 +22,9 @@ int main(int argc, char* argv[])
     morvane::setMessageBoxHandler([](QMessageBox::Icon, const QString&, const QString&) {});
     morvane::TForm1 form(argv[1]);
     form.show();
+    // A user clicks a window that is on screen already: its first painting is not the run's.
+    QTest::qWaitForWindowExposed(&form);
+    QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("sbStart")), Qt::LeftButton);
