@@ -174,8 +174,11 @@ void LetterPages::close()
 {
     for (int code = 0; code < 256; ++code) {
         Page& page = m_pages[code];
-        if (!page.file && (!fileExists(letterFilePath(m_outDir, code)) || !open(page, code)))
-            continue;
+        if (!page.file) {
+            if (!fileExists(letterFilePath(m_outDir, code)))
+                continue;
+            open(page, code); // a page the clearing could not remove gets its closing line too
+        }
         page.pending += kPageEnd;
         page.pending += "\r\n";
         writePending(page);

@@ -15,8 +15,7 @@ class CliTest : public testing::Test {
 protected:
     CliTest()
     {
-        for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
-            std::filesystem::copy_file(std::filesystem::path(MORVANE_FIXTURES) / "small" / list, lists.path() / list);
+        copyListFiles(std::filesystem::path(MORVANE_FIXTURES) / "small", lists.path());
     }
     CliResult run(const std::string& args) { return runCli(args + " --dir " + lists.path().string(), scratch); }
 

@@ -5,21 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace morvane {
 namespace {
 
 const std::filesystem::path kSmall = std::filesystem::path(MORVANE_FIXTURES) / "small";
 const char* const kLists[] = {"fams.txt", "names.txt", "otch.txt"};
-
-std::set<std::string> pageNames(const std::filesystem::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 struct EncodingCase {
     const char* name;
@@ -34,8 +25,7 @@ TEST_P(SameNamesInAnyEncodingTest, GiveByteIdenticalPagesAndSummary)
 {
     TempDir scratch;
     TempDir original;
-    for (const char* list : kLists)
-        std::filesystem::copy_file(kSmall / list, original.path() / list);
+    copyListFiles(kSmall, original.path());
     const CliResult expected = runCli("--dir " + original.path().string(), scratch);
     ASSERT_EQ(expected.status, 0);
 
@@ -47,8 +37,8 @@ TEST_P(SameNamesInAnyEncodingTest, GiveByteIdenticalPagesAndSummary)
     const CliResult result = runCli("--dir " + dir.path().string() + " --encoding " + GetParam().flag, scratch);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, expected.out);
-    ASSERT_EQ(pageNames(dir.path() / "out"), pageNames(original.path() / "out"));
-    for (const std::string& page : pageNames(original.path() / "out"))
+    ASSERT_EQ(fileNames(dir.path() / "out"), fileNames(original.path() / "out"));
+    for (const std::string& page : fileNames(original.path() / "out"))
         EXPECT_EQ(readFile(dir.path() / "out" / page), readFile(original.path() / "out" / page)) << page;
 }
 

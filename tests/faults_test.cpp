@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
 #include <vector>
 
 namespace morvane {
@@ -47,20 +46,6 @@ private:
     bool m_mounted = false;
 };
 
-void copyLists(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
-        std::filesystem::copy_file(from / list, to / list, std::filesystem::copy_options::overwrite_existing);
-}
-
-std::set<std::string> fileNames(const std::filesystem::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 const std::filesystem::path kSamples = MORVANE_SAMPLES;
 
 TEST(FaultsTest, AReadOnlyProgramFolderEndsTheRunWithTheFileError)
@@ -68,7 +53,7 @@ TEST(FaultsTest, AReadOnlyProgramFolderEndsTheRunWithTheFileError)
     TempDir dir;
     TempDir scratch;
     TmpfsMount mount(dir.path(), "size=1m");
-    copyLists(kSamples, dir.path());
+    copyListFiles(kSamples, dir.path());
     if (mount.mounted()) {
         ASSERT_EQ(std::system(("mount -o remount,ro " + dir.path().string()).c_str()), 0);
     } else if (isRoot()) {
@@ -89,14 +74,14 @@ TEST(FaultsTest, AFullDiskEndsTheRunAndEveryPageKeepsItsWholeLines)
 {
     TempDir whole;
     TempDir scratch;
-    copyLists(kSamples, whole.path());
+    copyListFiles(kSamples, whole.path());
     ASSERT_EQ(runCli("--dir " + whole.path().string(), scratch).status, 0);
 
     // The full run writes some 15 MB of pages: a 2 MB file system, or else a 2 MB limit on the
     // size of a file, runs out in the middle of it.
     TempDir dir;
     TmpfsMount mount(dir.path(), "size=2m");
-    copyLists(kSamples, dir.path());
+    copyListFiles(kSamples, dir.path());
     const std::string limit = mount.mounted() ? "" : "trap '' XFSZ; ulimit -f 4096; ";
     const CliResult result = runCli("--dir " + dir.path().string(), scratch, limit);
 
@@ -133,7 +118,7 @@ TEST_P(UnreadableListTest, IsTheOpenErrorWithTheSystemsReason)
         GTEST_SKIP() << "every file is readable to root";
     TempDir dir;
     TempDir scratch;
-    copyLists(kSamples, dir.path());
+    copyListFiles(kSamples, dir.path());
     const std::filesystem::path names = dir.path() / "names.txt";
     GetParam().make(names);
 

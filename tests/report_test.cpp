@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <set>
 
 namespace morvane {
 namespace {
@@ -30,14 +29,6 @@ TEST(HtmlEscapeTest, OnlyTheFourMarkupBytesChange)
     EXPECT_EQ(out, "kept &lt;script&gt;&quot;a&quot; &amp; b&lt;/script&gt; ../x/\xC0\xFF");
 }
 
-std::set<std::string> fileNames(const std::filesystem::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Three short lists with matches under all three methods, a surname in small letters, one
 // starting with "<" and an empty one. The expected pages were written by hand from the page
 // rules and the letter table, not saved from a run.
@@ -45,8 +36,7 @@ class PagesTest : public testing::Test {
 protected:
     PagesTest()
     {
-        for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
-            std::filesystem::copy_file(m_fixture / list, dir.path() / list);
+        copyListFiles(m_fixture, dir.path());
         loadInputLists(dir.path(), lists);
     }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ inline void writeListFile(const std::filesystem::path& path, const std::vector<s
     std::ofstream out(path, std::ios::binary);
     for (const std::string& entry : entries)
         out << entry << "\r\n";
+}
+
+/// Copies fams.txt, names.txt and otch.txt from one folder into another.
+inline void copyListFiles(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
+        std::filesystem::copy_file(from / list, to / list, std::filesystem::copy_options::overwrite_existing);
+}
+
+/// The names of the files in a folder.
+inline std::set<std::string> fileNames(const std::filesystem::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 } // namespace morvane

@@ -58,8 +58,7 @@ private:
 
     void useSmallFixture()
     {
-        for (const char* list : {"fams.txt", "names.txt", "otch.txt"})
-            std::filesystem::copy_file(kSmallFixture / list, m_dir->path() / list);
+        copyListFiles(kSmallFixture, m_dir->path());
     }
 
     std::vector<QString> shownTexts() const
