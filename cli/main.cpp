@@ -24,6 +24,8 @@
 #include <unistd.h>
 #endif
 
+#include <getopt.h>
+
 namespace {
 
 constexpr int kExitOk = 0;
@@ -33,23 +35,27 @@ constexpr int kExitFindings = 4;
 constexpr int kExitStopped = 130;
 
 constexpr std::string_view kUsage =
-    "Usage: morvane-cli [--dir DIR] [--no-lists] [--encoding NAME] [--check]\n"
+    "Usage: morvane-cli [OPTION]...\n"
     "Searches the lists DIR/fams.txt, DIR/names.txt and DIR/otch.txt for the combinations\n"
     "surname, first name, patronymic whose letters add up to 666, and writes the pages into DIR/out.\n"
     "\n"
-    "  --dir DIR        the folder of the lists (default: the current folder)\n"
-    "  --no-lists       count the matches without writing the per-letter match pages\n"
-    "  --encoding NAME  the lists' encoding: windows-1251 (the default), utf-8, koi8-r or auto\n"
-    "  --check          audit the lists instead of searching: entries whose sums would be wrong,\n"
-    "                   spaces, empty entries, duplicates; exit status 4 when there are findings\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
+    "  -d, --dir DIR        the folder of the lists (default: the current folder)\n"
+    "      --no-lists       count the matches without writing the per-letter match pages\n"
+    "      --encoding NAME  the lists' encoding: windows-1251 (the default), utf-8, koi8-r or auto\n"
+    "      --check          audit the lists instead of searching: entries whose sums would be wrong,\n"
+    "                       spaces, empty entries, duplicates; exit status 4 when there are findings\n"
+    "  -q, --quiet          no progress line and no notes on stderr, only errors\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 an error, 2 a mistake on the command line, 4 findings of --check.\n";
 
 struct Options {
     std::filesystem::path dir = ".";
     bool listsOn = true;
     morvane::Encoding encoding = morvane::Encoding::windows1251;
     bool check = false;
+    bool quiet = false;
 };
 
 // The run stops on the first signal; the handler falls back to the default action, so that
@@ -62,10 +68,104 @@ extern "C" void onStopSignal(int signalNumber)
     std::signal(signalNumber, SIG_DFL);
 }
 
-int usageError(const std::string& message)
+// Where the notes go under --quiet: a stream without a buffer writes nothing.
+std::ostream g_silent(nullptr);
+
+/// A mistake on the command line; the message names it.
+struct UsageError {
+    std::string message;
+};
+
+// The codes of the options that have no short form, beyond every character.
+enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck };
+
+// An option is one entry here and one case in parseCommandLine.
+constexpr std::array kLongOptions = std::to_array<option>({
+    {"dir", required_argument, nullptr, 'd'},
+    {"no-lists", no_argument, nullptr, kNoLists},
+    {"encoding", required_argument, nullptr, kEncoding},
+    {"check", no_argument, nullptr, kCheck},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+});
+// '+': the options end at the first other word, which is then a mistake, not a reordering;
+// ':': a missing value is told apart from an unknown option.
+constexpr const char* kShortOptions = "+:d:qhV";
+
+/// The option a mistake is about: "-d" of "-qd", and "--dir" of "--dir=x" or "--di".
+std::string optionNamed(const char* word, int code)
 {
-    std::cerr << "morvane-cli: " << message << "\n" << kUsage;
-    return kExitUsage;
+    if (!std::string_view(word).starts_with("--"))
+        return std::string("-") + static_cast<char>(code);
+    const auto known = std::find_if(kLongOptions.begin(), kLongOptions.end() - 1,
+                                    [code](const option& entry) { return entry.val == code; });
+    if (code != 0 && known != kLongOptions.end() - 1)
+        return std::string("--") + known->name;
+    const std::string_view text(word);
+    return std::string(text.substr(0, text.find('=')));
+}
+
+/// The options of the command line; nullopt when --help or --version has printed and the program ends.
+std::optional<Options> parseCommandLine(int argc, char* argv[])
+{
+    Options options;
+    opterr = 0;
+    for (;;) {
+        const int word = optind; // the word getopt_long is at; optind moves past it
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), nullptr);
+        if (code == -1)
+            break;
+        switch (code) {
+        case 'd':
+            if (*optarg == '\0')
+                throw UsageError{"the folder of --dir is empty"};
+            options.dir = optarg;
+            break;
+        case kNoLists:
+            options.listsOn = false;
+            break;
+        case kEncoding: {
+            const auto encoding = morvane::encodingNamed(optarg);
+            if (!encoding)
+                throw UsageError{"unknown encoding '" + std::string(optarg)
+                                 + "'; use windows-1251, utf-8, koi8-r or auto"};
+            options.encoding = *encoding;
+            break;
+        }
+        case kCheck:
+            options.check = true;
+            break;
+        case 'q':
+            options.quiet = true;
+            break;
+        case 'h':
+            std::cout << kUsage;
+            return std::nullopt;
+        case 'V':
+            std::cout << "morvane-cli " MORVANE_VERSION "\n";
+            return std::nullopt;
+        case ':':
+            throw UsageError{"option '" + optionNamed(argv[word], optopt) + "' needs a value"};
+        default:
+            // getopt_long keeps the code of a known long option in optopt when only its value
+            // is wrong ("--help=x"), and 0 for an unknown one.
+            if (optopt != 0 && std::string_view(argv[word]).starts_with("--"))
+                throw UsageError{"option '" + optionNamed(argv[word], optopt) + "' takes no value"};
+            throw UsageError{"unknown option '" + optionNamed(argv[word], optopt) + "'"};
+        }
+    }
+    if (optind < argc)
+        throw UsageError{"unexpected argument '" + std::string(argv[optind]) + "'"};
+    return options;
+}
+
+/// The folder as an absolute path without "." steps, so that every message names its files in full.
+std::filesystem::path absoluteFolder(const std::filesystem::path& dir)
+{
+    const std::filesystem::path normal = std::filesystem::absolute(dir).lexically_normal();
+    return normal.has_filename() || normal == normal.root_path() ? normal : normal.parent_path();
 }
 
 void printSummary(const morvane::InputLists& lists, const morvane::MatchCounts& counts)
@@ -97,40 +197,24 @@ bool audit(const morvane::InputLists& lists)
 
 int main(int argc, char* argv[])
 {
-    Options options;
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help") {
-            std::cout << kUsage;
-            return kExitOk;
-        }
-        if (args[i] == "--version") {
-            std::cout << "morvane-cli " MORVANE_VERSION "\n";
-            return kExitOk;
-        }
-        if (args[i] == "--no-lists") {
-            options.listsOn = false;
-        } else if (args[i] == "--check") {
-            options.check = true;
-        } else if (args[i] == "--encoding") {
-            const auto encoding = ++i < args.size() ? morvane::encodingNamed(args[i]) : std::nullopt;
-            if (!encoding)
-                return usageError("--encoding needs windows-1251, utf-8, koi8-r or auto");
-            options.encoding = *encoding;
-        } else if (args[i] == "--dir") {
-            if (++i == args.size())
-                return usageError("--dir needs a folder");
-            options.dir = args[i];
-        } else {
-            return usageError("unknown argument '" + std::string(args[i]) + "'");
-        }
+    std::optional<Options> parsed;
+    try {
+        parsed = parseCommandLine(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "morvane-cli: " << error.message << "\nTry 'morvane-cli --help'.\n";
+        return kExitUsage;
     }
+    if (!parsed)
+        return kExitOk;
+    Options& options = *parsed;
+    options.dir = absoluteFolder(options.dir);
+    std::ostream& notes = options.quiet ? g_silent : std::cerr;
 
     morvane::InputLists lists;
     morvane::ListDecoder decode;
     if (options.encoding != morvane::Encoding::windows1251) {
-        decode = [&options](std::string bytes, const std::filesystem::path& file) {
-            return morvane::toWindows1251(std::move(bytes), options.encoding, file, std::cerr);
+        decode = [&options, &notes](std::string bytes, const std::filesystem::path& file) {
+            return morvane::toWindows1251(std::move(bytes), options.encoding, file, notes);
         };
     }
     try {
@@ -142,7 +226,7 @@ int main(int argc, char* argv[])
     if (options.check)
         return audit(lists) ? kExitFindings : kExitOk;
 
-    morvane::CliWindow window(options.listsOn, isatty(2) != 0, g_stopSignal);
+    morvane::CliWindow window(options.listsOn, !options.quiet && isatty(2) != 0, g_stopSignal);
     morvane::SearchRun run(window);
     window.attach(run);
     std::signal(SIGINT, onStopSignal);

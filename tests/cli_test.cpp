@@ -94,24 +94,95 @@ TEST_F(CliTest, OnATerminalAProgressLineIsDrawnAndClearedAtTheEnd)
     EXPECT_NE(shown.find("\r\033[KФамилий: 1000\r\n"), std::string::npos) << "the line is cleared before the summary";
 }
 
-TEST(CliCommandLineTest, BadArgumentsGiveUsageAndStatus2)
+struct CommandLine {
+    const char* args; // "{dir}" stands for a folder holding the small lists
+    int status;
+    bool onStdout; // where firstLine is printed
+    const char* firstLine;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandLine& line) { return out << line.args; }
+
+class CliCommandLineTest : public testing::TestWithParam<CommandLine> {};
+
+TEST_P(CliCommandLineTest, StatusAndFirstLine)
 {
+    TempDir lists;
     TempDir scratch;
-    for (const char* args : {"--frobnicate", "--dir", "extra"}) {
-        const CliResult result = runCli(args, scratch);
-        EXPECT_EQ(result.status, 2) << args;
-        EXPECT_NE(result.err.find("Usage: morvane-cli"), std::string::npos) << args;
-        EXPECT_EQ(result.out, "") << args;
+    copyListFiles(std::filesystem::path(MORVANE_FIXTURES) / "small", lists.path());
+    std::string args = GetParam().args;
+    if (const auto at = args.find("{dir}"); at != std::string::npos)
+        args.replace(at, 5, lists.path().string());
+
+    const CliResult result = runCli(args, scratch);
+    EXPECT_EQ(result.status, GetParam().status) << result.err;
+    const std::string& printed = GetParam().onStdout ? result.out : result.err;
+    EXPECT_EQ(printed.substr(0, printed.find('\n')), GetParam().firstLine);
+    if (GetParam().status == 2) {
+        EXPECT_EQ(result.err, GetParam().firstLine + std::string("\nTry 'morvane-cli --help'.\n"))
+            << "a mistake is named in one line";
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(std::filesystem::exists(lists.path() / "out")) << "nothing runs after a mistake";
     }
 }
 
-TEST(CliCommandLineTest, HelpAndVersion)
+constexpr const char* kSummaryStart = "Фамилий: 4";
+constexpr const char* kHelpStart = "Usage: morvane-cli [OPTION]...";
+constexpr const char* kVersion = "morvane-cli 1.0.0.0";
+
+INSTANTIATE_TEST_SUITE_P(Accepted, CliCommandLineTest, testing::Values(
+    CommandLine{"--dir {dir}", 0, true, kSummaryStart},
+    CommandLine{"--dir={dir}", 0, true, kSummaryStart},
+    CommandLine{"-d {dir}", 0, true, kSummaryStart},
+    CommandLine{"-d{dir}", 0, true, kSummaryStart},
+    CommandLine{"-qd {dir}", 0, true, kSummaryStart},
+    CommandLine{"--di {dir}", 0, true, kSummaryStart},
+    CommandLine{"-d {dir} --", 0, true, kSummaryStart},
+    CommandLine{"--no-lists -d {dir}", 0, true, kSummaryStart},
+    CommandLine{"-d {dir} --encoding windows-1251", 0, true, kSummaryStart},
+    CommandLine{"-d {dir} --encoding=auto", 0, false, "morvane-cli: fams.txt read as Windows-1251"},
+    CommandLine{"-d {dir} --encoding=auto -q", 0, true, kSummaryStart},
+    CommandLine{"-d {dir} --encoding=auto --quiet", 0, false, ""},
+    CommandLine{"--check -d {dir}", 4, true, "fams.txt:2: : empty entry"},
+    CommandLine{"-h", 0, true, kHelpStart},
+    CommandLine{"--help", 0, true, kHelpStart},
+    CommandLine{"--help --frobnicate", 0, true, kHelpStart},
+    CommandLine{"-V", 0, true, kVersion},
+    CommandLine{"--version", 0, true, kVersion},
+    CommandLine{"--ver", 0, true, kVersion}));
+
+INSTANTIATE_TEST_SUITE_P(Refused, CliCommandLineTest, testing::Values(
+    CommandLine{"--frobnicate", 2, false, "morvane-cli: unknown option '--frobnicate'"},
+    CommandLine{"--frobnicate=1", 2, false, "morvane-cli: unknown option '--frobnicate'"},
+    CommandLine{"-x", 2, false, "morvane-cli: unknown option '-x'"},
+    CommandLine{"-qx", 2, false, "morvane-cli: unknown option '-x'"},
+    CommandLine{"--dir", 2, false, "morvane-cli: option '--dir' needs a value"},
+    CommandLine{"-d", 2, false, "morvane-cli: option '-d' needs a value"},
+    CommandLine{"--enc", 2, false, "morvane-cli: option '--encoding' needs a value"},
+    CommandLine{"--dir ''", 2, false, "morvane-cli: the folder of --dir is empty"},
+    CommandLine{"--dir=", 2, false, "morvane-cli: the folder of --dir is empty"},
+    CommandLine{"-d ''", 2, false, "morvane-cli: the folder of --dir is empty"},
+    CommandLine{"--encoding latin-1 -d {dir}", 2, false,
+                "morvane-cli: unknown encoding 'latin-1'; use windows-1251, utf-8, koi8-r or auto"},
+    CommandLine{"--help=yes", 2, false, "morvane-cli: option '--help' takes no value"},
+    CommandLine{"--no-lists=1 -d {dir}", 2, false, "morvane-cli: option '--no-lists' takes no value"},
+    CommandLine{"extra", 2, false, "morvane-cli: unexpected argument 'extra'"},
+    CommandLine{"-d {dir} extra", 2, false, "morvane-cli: unexpected argument 'extra'"},
+    CommandLine{"-d {dir} -- --check", 2, false, "morvane-cli: unexpected argument '--check'"},
+    CommandLine{"-d {dir} --frobnicate --help", 2, false, "morvane-cli: unknown option '--frobnicate'"}));
+
+TEST(CliPathsTest, MessagesNameFilesByAbsolutePaths)
 {
     TempDir scratch;
-    EXPECT_EQ(runCli("--version", scratch).out, "morvane-cli 1.0.0.0\n");
-    const CliResult help = runCli("--help", scratch);
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.substr(0, 18), "Usage: morvane-cli");
+    const std::filesystem::path missing = scratch.path() / "missing";
+    std::filesystem::create_directories(missing / "sub");
+    for (const char* dir : {"", "--dir .", "--dir ./sub/..", "--dir ../missing/"}) {
+        const CliResult result = runCli(dir, scratch, "cd " + missing.string() + " && ");
+        EXPECT_EQ(result.status, 1) << dir;
+        EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (missing / "fams.txt").string()
+                                  + "\". No such file or directory\n")
+            << dir;
+    }
 }
 
 } // namespace
