@@ -2,6 +2,7 @@
 
 #include "report/html.h"
 #include "report/letter_pages.h"
+#include "report/method_pages.h"
 #include "report/run_report.h"
 #include "report/text_file.h"
 #include "scoring/score.h"
@@ -82,6 +83,7 @@ std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& 
             file.close();
         }
     }
+    writeMissingMethodPages(outDir);
     return summary.foundTotal;
 }
 

@@ -5,7 +5,11 @@
 
 namespace morvane {
 
-/// The head every page starts with, up to its title; each page goes on in its own way.
+/// What every page starts with, before its title.
+inline constexpr std::string_view kPageMeta =
+    "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">";
+
+/// The head of the run's pages, up to their title; each page goes on in its own way.
 inline constexpr std::string_view kPageHead =
     "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>666</title>";
 

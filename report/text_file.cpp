@@ -4,6 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace morvane {
 
 FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber)
@@ -26,13 +34,35 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode)
 #endif
 }
 
+namespace {
+
+// O_EXCL makes the system refuse a name that exists, a symbolic link or a dangling one included.
+std::FILE* createNewFile(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+#endif
+    if (fd >= 0 && !file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+} // namespace
+
 TextFile::TextFile(std::filesystem::path path, Mode mode)
     : m_path(std::move(path))
 {
     // Binary mode: the line ends are written as CR LF on every platform, never translated.
-    m_file = openFile(m_path, mode == Mode::create ? "wb" : "ab");
+    m_file = mode == Mode::createNew ? createNewFile(m_path) : openFile(m_path, mode == Mode::create ? "wb" : "ab");
     if (!m_file)
-        throw fileError(mode == Mode::create ? "Cannot create" : "Cannot open", m_path, errno);
+        throw fileError(mode == Mode::append ? "Cannot open" : "Cannot create", m_path, errno);
 }
 
 TextFile::~TextFile()

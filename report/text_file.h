@@ -24,7 +24,9 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 /// A page being written: lines go out as they are, each followed by CR LF.
 class TextFile {
 public:
-    enum class Mode { create, append };
+    /// `create` empties an existing file; `createNew` refuses any existing name, a link
+    /// included, so that nothing is ever written through a name someone else made.
+    enum class Mode { create, createNew, append };
 
     TextFile(std::filesystem::path path, Mode mode);
     ~TextFile();

@@ -3,6 +3,7 @@
 // Letters of Windows-1251 text and their values under the three numbering methods.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace morvane {
 
 /// The sum that makes a Combination a match under a method.
 inline constexpr int kMatchTarget = 666;
+
+/// The longest Combination; longer joins are cut to their first bytes.
+inline constexpr std::size_t kMaxCombinationBytes = 255;
 
 enum class Method { v1 = 1, v2 = 2, v3 = 3 };
 

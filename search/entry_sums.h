@@ -2,15 +2,14 @@
 
 // Small value types the search works with.
 
+#include "scoring/letters.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace morvane {
-
-/// The longest Combination; longer joins are cut to their first bytes.
-inline constexpr std::size_t kMaxCombinationBytes = 255;
 
 /// A sum under each method, indexed by method number − 1.
 using Sums = std::array<int, 3>;

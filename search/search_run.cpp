@@ -1,5 +1,6 @@
 #include "search/search_run.h"
 
+#include "report/method_pages.h"
 #include "report/run_report.h"
 #include "search/match_engine.h"
 
@@ -135,6 +136,7 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
 
         report.finish({lists.fams.size(), lists.names.size(), lists.otchs.size(), m_counts.total, m_counts.byLetter});
         pages.close();
+        writeMissingMethodPages(outDir);
     } catch (...) {
         restoreControls();
         throw;

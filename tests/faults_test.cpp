@@ -180,7 +180,7 @@ TEST(FaultsTest, HostileNamesAreEscapedInEveryPageAndReachNoPath)
     EXPECT_EQ(fileNames(dir.path() / "out"),
               (std::set<std::string>{"index.html", "fams.htm", "names.htm", "surs.htm", "fam_nam_sur_34.html",
                                      "fam_nam_sur_38.html", "fam_nam_sur_46.html", "fam_nam_sur_47.html",
-                                     "fam_nam_sur_60.html"}));
+                                     "fam_nam_sur_60.html", "v1_d.htm", "v2_d.htm", "v3_d.htm"}));
     for (const std::string& name : fileNames(dir.path() / "out")) {
         const std::string page = readFile(dir.path() / "out" / name);
         EXPECT_EQ(page.find("<script>"), std::string::npos) << name;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -47,12 +48,17 @@ protected:
         SearchRun(window).run(lists, dir.path());
     }
 
+    /// The pages of `names` byte for byte; beside them only the method pages.
     void expectPages(const std::set<std::string>& names)
     {
-        EXPECT_EQ(fileNames(dir.path() / "out"), names);
+        std::set<std::string> all = names;
+        all.insert(kMethodPages.begin(), kMethodPages.end());
+        EXPECT_EQ(fileNames(dir.path() / "out"), all);
         for (const std::string& name : names)
             EXPECT_EQ(readFile(dir.path() / "out" / name), readFile(m_fixture / "expected" / name)) << name;
     }
+
+    static constexpr std::array<const char*, 3> kMethodPages{"v1_d.htm", "v2_d.htm", "v3_d.htm"};
 
     const std::filesystem::path m_fixture = std::filesystem::path(MORVANE_FIXTURES) / "small";
     TempDir dir;

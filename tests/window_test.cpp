@@ -319,6 +319,8 @@ private Q_SLOTS:
         for (const char* page : {"index.html", "fams.htm", "names.htm", "surs.htm", "fam_nam_sur_32.html",
                                  "fam_nam_sur_60.html", "fam_nam_sur_200.html", "fam_nam_sur_209.html"})
             QVERIFY2(readFile(m_dir->path() / "out" / page) == readFile(kSmallFixture / "expected" / page), page);
+        for (const char* page : {"v1_d.htm", "v2_d.htm", "v3_d.htm"})
+            QVERIFY2(std::filesystem::is_regular_file(m_dir->path() / "out" / page), page);
     }
 
     void cancelStopsALongRun()
