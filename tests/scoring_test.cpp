@@ -1,3 +1,4 @@
+#include "scoring/calculation.h"
 #include "scoring/letters.h"
 #include "scoring/score.h"
 #include "tests/cp1251.h"
@@ -119,6 +120,49 @@ INSTANTIATE_TEST_SUITE_P(
         ScoringCase{"Емельянов Степан Юрьевич", Method::v3, 666, nullptr},
         // A leading non-letter is still written as the first item, a later one never.
         ScoringCase{" Ёж", Method::v1, 77, "0+39+38=77"}));
+
+} // namespace
+} // namespace morvane
+
+namespace morvane {
+namespace {
+
+struct CalculationCase {
+    const char* name;
+    std::string text; // Windows-1251
+    int target;
+    int match; // 0: none
+};
+
+class CalculationTest : public testing::TestWithParam<CalculationCase> {};
+
+TEST_P(CalculationTest, ScoresLikeARunUnderTheFirstMethodThatGivesTheTarget)
+{
+    const CalculationCase& c = GetParam();
+    const Calculation result = calculate(c.text, c.target);
+    const std::string scored = c.text.substr(0, 255);
+    EXPECT_EQ(result.combination, scored);
+    EXPECT_EQ(result.cut, c.text.size() > 255);
+    for (const Method method : kMethods) {
+        const Score& score = result.scores[static_cast<int>(method) - 1];
+        EXPECT_EQ(score.sum, scoreSum(method, scored));
+        EXPECT_EQ(score.breakdown, scoreCombination(method, scored, true).breakdown);
+    }
+    EXPECT_EQ(result.match ? static_cast<int>(*result.match) : 0, c.match);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CalculationTest,
+    testing::Values(CalculationCase{"Method1", toCp1251("Иванов Иван Павлович"), 666, 1},
+                    CalculationCase{"Method2", toCp1251("Смирнов Николай Борисович"), 666, 2},
+                    CalculationCase{"Method1And3FirstWins", toCp1251("Емельянов Степан Юрьевич"), 666, 1},
+                    CalculationCase{"None", toCp1251("Петров Павел"), 666, 0},
+                    CalculationCase{"OtherTarget", toCp1251("Иванов Иван Павлович"), 396, 3},
+                    CalculationCase{"Empty", "", 666, 0},
+                    // 254 bytes of Я and a space leave the last Я past the cut: 255 · 11 is not reached.
+                    CalculationCase{"Cut", std::string(254, '\xDF') + " \xDF", 254 * 11, 1},
+                    CalculationCase{"CutAtExactly255", std::string(255, '\xDF'), 255 * 11, 1}),
+    [](const testing::TestParamInfo<CalculationCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace morvane
