@@ -23,7 +23,10 @@ int main(int argc, char* argv[])
     morvane::TForm1 form(argv[1]);
     form.show();
     // A user clicks a window that is on screen already: its first painting is not the run's.
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "morvane-bench-window: the window never showed\n");
+        return 1;
+    }
     QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();

@@ -1,5 +1,6 @@
 // morvane-cli --encoding and --check.
 
+#include "tests/case_name.h"
 #include "tests/cli_runner.h"
 #include "tests/cp1251.h"
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"AutoUtf8", "auto", "UTF-8", false},
                     EncodingCase{"AutoUtf8WithMark", "auto", "UTF-8", true},
                     EncodingCase{"AutoWindows1251", "auto", "WINDOWS-1251", false}),
-    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(EncodingTest, AutoSaysWhatItTookForEachFileBeyondAscii)
 {

@@ -1,6 +1,7 @@
 // morvane-cli against faults and hostile input: every failure ends with a clear message, and
 // nothing already written is lost or corrupted.
 
+#include "tests/case_name.h"
 #include "tests/cli_runner.h"
 #include "tests/cp1251.h"
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](const std::filesystem::path& path) {
                                        std::filesystem::permissions(path, std::filesystem::perms::none);
                                    }}),
-    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(FaultsTest, AMillionEntriesAndATenMegabyteEntryRunWithoutTrouble)
 {

@@ -1,4 +1,5 @@
 #include "search/input_lists.h"
+#include "tests/case_name.h"
 #include "tests/cp1251.h"
 #include "tests/test_files.h"
 
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NulInsideAnEntry", "ab" + std::string("\0", 1) + "cd", {"ab"}},
         SplitCase{"EmptyText", "", {}},
         SplitCase{"OnlyABreak", "\r\n", {""}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(LoadInputListsTest, LoadsTheThreeFilesOfTheProgramDirectory)
 {

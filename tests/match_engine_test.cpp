@@ -158,11 +158,13 @@ std::vector<RandomCase> randomCases()
     return cases;
 }
 
+std::string randomCaseName(const testing::TestParamInfo<RandomCase>& caseInfo)
+{
+    return (caseInfo.param.lengths == Lengths::short_ ? "Short" : "Long") + std::to_string(caseInfo.param.seed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, EngineAgainstReferenceTest, testing::ValuesIn(randomCases()),
-                         [](const testing::TestParamInfo<RandomCase>& info) {
-                             return (info.param.lengths == Lengths::short_ ? "Short" : "Long")
-                                    + std::to_string(info.param.seed);
-                         });
+                         randomCaseName);
 
 TEST(EngineCutTest, TheCutFallsAnywhereInTheCombination)
 {
@@ -253,10 +255,7 @@ TEST_P(RunAgainstReferenceTest, PagesEqualThoseOfThePlainRunByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RunAgainstReferenceTest, testing::ValuesIn(randomCases()),
-                         [](const testing::TestParamInfo<RandomCase>& info) {
-                             return (info.param.lengths == Lengths::short_ ? "Short" : "Long")
-                                    + std::to_string(info.param.seed);
-                         });
+                         randomCaseName);
 
 } // namespace
 } // namespace morvane

@@ -1,5 +1,6 @@
 #include "report/letter_pages.h"
 #include "search/search_run.h"
+#include "tests/case_name.h"
 #include "tests/cp1251.h"
 #include "tests/recording_window.h"
 #include "tests/test_files.h"
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleMatchCase{"LowerCaseFilesUnderItsCapital", "иванов", "Иван", "Павлович", 1, 0xC8},
         SingleMatchCase{"EmptySurnameFilesUnderSpace", "", "Евграф", "Константинович", 1, 0x20},
         SingleMatchCase{"NoMatch", "Петров", "Иван", "Павлович", 0, 0xCF}),
-    [](const testing::TestParamInfo<SingleMatchCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(SearchRunTest, ProgressAfterAMatchIsTheIndexOfItsSurname)
 {
