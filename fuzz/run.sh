@@ -23,9 +23,12 @@ cmake --build "$build"
 
 for target in loader scoring search; do
     found="$probe/$target"
+    log="$probe/$target.log"
     mkdir -p "$found"
     echo "fuzz_$target: $seconds s"
+    status=0
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-        -artifact_prefix="$build/$target-" "$found" "fuzz/corpus/$target" 2>&1 | grep -E "^(stat::number_of_executed_units|==|SUMMARY|.*check failed)" || true
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$target found a fault"; exit 1; }
+        -artifact_prefix="$build/$target-" "$found" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+    sed -nE '/^(stat::number_of_executed_units|==|SUMMARY|Test unit written|.*check failed)/p' "$log"
+    [ "$status" -eq 0 ] || { echo "fuzz_$target found a fault (exit status $status)"; exit 1; }
 done
