@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/run_report.h"
+#include "report/name_list.h"
 
 #include <QAbstractListModel>
 #include <QStringList>

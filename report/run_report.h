@@ -2,17 +2,14 @@
 
 // The run's report: the index page with the totals, and the three pages listing the inputs.
 
+#include "report/name_list.h"
 #include "report/text_file.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace morvane {
-
-using NameList = std::vector<std::string>;
 
 /// What the index page sums up at the end of a run.
 struct ReportSummary {

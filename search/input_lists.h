@@ -2,7 +2,8 @@
 
 // The three name lists the user keeps beside the program.
 
-#include "report/run_report.h"
+#include "report/name_list.h"
+#include "report/text_file.h"
 
 #include <filesystem>
 #include <functional>
