@@ -16,7 +16,7 @@ constexpr std::array<int, StatusBar::kPanelCount> kPanelWidths{250, 150, 150, 15
 constexpr qint64 kEventIntervalMs = 30;
 constexpr int kCallsPerLook = 64;
 
-// Font sizes are character heights in pixels, as the window was designed.
+// Font sizes are character heights in pixels: the window's layout is fixed in pixels.
 QFont windowFont(int pixelHeight, bool bold = false)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -87,8 +87,8 @@ TForm1::TForm1(std::filesystem::path programDir, QWidget* parent)
     , m_namesModel(new NameListModel(this))
     , m_otchsModel(new NameListModel(this))
 {
-    // Where the family is missing, a sans serif of similar width keeps the texts inside the sizes
-    // the window was designed for; the usual sans serif of Linux desktops is too wide.
+    // Where the family is missing, a sans serif of similar width keeps the texts inside the
+    // window's fixed sizes; the usual sans serif of Linux desktops is too wide.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
                                 QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});

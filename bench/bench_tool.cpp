@@ -1,7 +1,7 @@
 // morvane-bench: the benchmark's helpers.
 //   make-lists DIR FAMS NAMES OTCHS   write realistic lists of these sizes into DIR
 //   reference DIR [--no-lists]        the plain triple loop over DIR's lists, writing the pages
-//                                     as the plain program does (a page opened and closed per match)
+//                                     the slow way (a page opened and closed per match)
 //   plain-write FILE BYTES            write BYTES bytes into FILE with plain buffered writes
 // Each run prints one line: what it did and its wall time in seconds.
 

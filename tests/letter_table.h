@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-// The letter table as published, row by row: position, capital byte, and the three values.
+// The letter table, row by row: position, capital byte, and the three values.
 struct LetterRow {
     int position;
     unsigned char capital;

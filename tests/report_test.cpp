@@ -32,7 +32,7 @@ TEST(HtmlEscapeTest, OnlyTheFourMarkupBytesChange)
 
 // Three short lists with matches under all three methods, a surname in small letters, one
 // starting with "<" and an empty one. The expected pages were written by hand from the page
-// rules and the letter table, not saved from a run.
+// format and the letter table, not saved from a run.
 class PagesTest : public testing::Test {
 protected:
     PagesTest()

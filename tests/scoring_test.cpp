@@ -83,7 +83,7 @@ TEST_P(ScoringTest, SumAndBreakdown)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PublishedExamples, ScoringTest,
+    HandSummedExamples, ScoringTest,
     testing::Values(
         ScoringCase{"А Б В", Method::v1, 135, "46+45+44=135"},
         ScoringCase{"А Б В", Method::v2, 36, "11+12+13=36"},
