@@ -1,36 +1,140 @@
 #include "reference/reference_search.h"
 
-#include "report/html.h"
-#include "report/letter_pages.h"
 #include "report/method_pages.h"
-#include "report/run_report.h"
-#include "report/text_file.h"
-#include "scoring/score.h"
-#include "search/entry_sums.h"
+#include "tests/cp1251.h"
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+// Everything here is written again from the letter tables, the slow and obvious way, so that a
+// fault in the engine's scorer, escaping or page writers shows as a difference from these pages.
 
 namespace morvane {
+
+namespace {
+
+int valueOf(Method method, char byte)
+{
+    return letterValue(method, foldLetter(static_cast<unsigned char>(byte)));
+}
+
+int sumOf(Method method, std::string_view combination)
+{
+    int sum = 0;
+    for (const char byte : combination)
+        sum += valueOf(method, byte);
+    return sum;
+}
+
+// The first byte's value even when it is 0, then "+" and the value of each later letter, then
+// "=" and the sum.
+std::string breakdownOf(Method method, std::string_view combination)
+{
+    std::string text = std::to_string(valueOf(method, combination[0]));
+    for (std::size_t i = 1; i < combination.size(); ++i) {
+        if (valueOf(method, combination[i]) != 0)
+            text += "+" + std::to_string(valueOf(method, combination[i]));
+    }
+    return text + "=" + std::to_string(sumOf(method, combination));
+}
+
+std::string escaped(std::string_view text)
+{
+    std::string out;
+    for (const char byte : text) {
+        if (byte == '&')
+            out += "&amp;";
+        else if (byte == '<')
+            out += "&lt;";
+        else if (byte == '>')
+            out += "&gt;";
+        else if (byte == '"')
+            out += "&quot;";
+        else
+            out += byte;
+    }
+    return out;
+}
+
+const std::string kHead =
+    "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>666</title>";
+const std::string kEnd = "</body></html>\r\n";
+
+std::filesystem::path letterPage(const std::filesystem::path& outDir, int code)
+{
+    return outDir / ("fam_nam_sur_" + std::to_string(code) + ".html");
+}
+
+void appendToFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file << text;
+    file.close();
+    if (!file)
+        throw std::runtime_error("the reference cannot write " + path.string());
+}
+
+void writeListPage(const std::filesystem::path& path, const char* utf8Heading, const NameList& entries)
+{
+    std::string text = kHead + "<body><center><h2>" + toCp1251(utf8Heading) + "</h2></center>\r\n";
+    for (const std::string& entry : entries)
+        text += escaped(entry) + "<br>\r\n";
+    std::filesystem::remove(path);
+    appendToFile(path, text + kEnd);
+}
+
+void writeIndexPage(const std::filesystem::path& outDir, const InputLists& lists, std::int64_t total,
+                    const std::array<std::int64_t, 256>& byLetter)
+{
+    std::string text = kHead + "<body background=\"bg.gif\">\r\n";
+    text += toCp1251("<center><h2>Поиск слов = 666</h2></center><br>\r\n");
+    text += toCp1251("<h3><b>Входные данные:</b></h3>\r\n");
+    text += toCp1251("<a href=fams.htm>Фамилий: <b>") + std::to_string(lists.fams.size()) + "</b></a><br>\r\n";
+    text += toCp1251("<a href=names.htm>Имён: <b>") + std::to_string(lists.names.size()) + "</b></a><br>\r\n";
+    text += toCp1251("<a href=surs.htm>Отчеств: <b>") + std::to_string(lists.otchs.size()) + "</b></a><br>\r\n";
+    text += "<br><br>\r\n";
+    text += toCp1251("<h3><b>Результат:</b></h3>\r\n");
+    text += toCp1251("Сочетаний фамилий, имён и отчеств: <b>") + std::to_string(total) + "</b><br>\r\n";
+    for (int code = 0; code < 256; ++code) {
+        if (byLetter[code] > 0)
+            text += "<font size=4><a href=\"fam_nam_sur_" + std::to_string(code) + ".html\" target=\"_blank\">"
+                    + escaped(std::string(1, static_cast<char>(code))) + "</a></font> <b>("
+                    + std::to_string(byLetter[code]) + ")</b><br>\r\n";
+    }
+    std::filesystem::remove(outDir / "index.html");
+    appendToFile(outDir / "index.html", text + kEnd);
+}
+
+// The page is opened for this one line and closed again; a new page gets its two head lines first.
+void appendMatchToPage(const std::filesystem::path& outDir, std::string_view combination, Method method)
+{
+    const int code = foldLetter(static_cast<unsigned char>(combination[0]));
+    const std::filesystem::path path = letterPage(outDir, code);
+    std::string text;
+    if (!std::filesystem::exists(path))
+        text = kHead + "<body>\r\n" + toCp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих 666</h2><br><h2>")
+               + escaped(std::string(1, static_cast<char>(code))) + "</h2></center>\r\n";
+    text += "<li><b>" + escaped(combination) + "</b> <small><a href=v" + std::to_string(static_cast<int>(method))
+            + "_d.htm>" + breakdownOf(method, combination) + "</a></small>\r\n";
+    appendToFile(path, text);
+}
+
+} // namespace
 
 void referenceSearch(const InputLists& lists,
                      const std::function<bool(const ReferenceMatch&, std::string_view combination)>& onMatch)
 {
-    std::array<char, kMaxCombinationBytes> buffer;
+    std::string combination;
     for (std::size_t i = 0; i < lists.fams.size(); ++i) {
         for (std::size_t j = 0; j < lists.names.size(); ++j) {
             for (std::size_t k = 0; k < lists.otchs.size(); ++k) {
-                std::size_t size = 0;
-                for (const std::string_view part : {std::string_view(lists.fams[i]), std::string_view(" "),
-                                                    std::string_view(lists.names[j]), std::string_view(" "),
-                                                    std::string_view(lists.otchs[k])}) {
-                    const std::size_t count = std::min(part.size(), buffer.size() - size);
-                    std::copy_n(part.data(), count, buffer.data() + size);
-                    size += count;
-                }
-                const std::string_view combination(buffer.data(), size);
+                combination.assign(lists.fams[i]).append(" ").append(lists.names[j]).append(" ").append(lists.otchs[k]);
+                combination.resize(std::min(combination.size(), kMaxCombinationBytes));
                 for (const Method method : kMethods) {
-                    if (scoreSum(method, combination) == kMatchTarget) {
+                    if (sumOf(method, combination) == kMatchTarget) {
                         if (!onMatch({i, j, k, method}, combination))
                             return;
                         break;
@@ -41,50 +145,34 @@ void referenceSearch(const InputLists& lists,
     }
 }
 
-namespace {
-
-void appendMatchToPage(const std::filesystem::path& outDir, std::string_view combination, Method method)
-{
-    const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
-    const std::filesystem::path path = letterFilePath(outDir, code);
-    std::error_code ignored;
-    const bool isNew = !std::filesystem::exists(path, ignored);
-    std::string text;
-    if (isNew)
-        appendPageHead(text, code);
-    appendMatchLine(text, combination, method);
-    TextFile page(path, isNew ? TextFile::Mode::create : TextFile::Mode::append);
-    page.write(text);
-    page.close();
-}
-
-} // namespace
-
 std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn)
 {
     const std::filesystem::path outDir = programDir / "out";
-    clearLetterFiles(outDir);
+    for (int code = 0; code < 256; ++code)
+        std::filesystem::remove(letterPage(outDir, code));
     std::filesystem::create_directory(outDir);
-    RunReport report(outDir, lists.fams, lists.names, lists.otchs);
-    ReportSummary summary{lists.fams.size(), lists.names.size(), lists.otchs.size(), 0, {}};
+    writeListPage(outDir / "fams.htm", "Использованные фамилии:", lists.fams);
+    writeListPage(outDir / "names.htm", "Использованные имена:", lists.names);
+    writeListPage(outDir / "surs.htm", "Использованные отчества:", lists.otchs);
+
+    std::int64_t total = 0;
+    std::array<std::int64_t, 256> byLetter{};
     referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view combination) {
         if (listsOn)
             appendMatchToPage(outDir, combination, match.method);
-        ++summary.foundTotal;
-        ++summary.foundByLetter[foldLetter(static_cast<unsigned char>(combination.front()))];
+        ++total;
+        ++byLetter[foldLetter(static_cast<unsigned char>(combination[0]))];
         return true;
     });
-    report.finish(summary);
+
+    writeIndexPage(outDir, lists, total, byLetter);
     for (int code = 0; code < 256; ++code) {
-        const std::filesystem::path page = letterFilePath(outDir, code);
-        if (std::filesystem::exists(page)) {
-            TextFile file(page, TextFile::Mode::append);
-            file.writeLine(kPageEnd);
-            file.close();
-        }
+        if (std::filesystem::exists(letterPage(outDir, code)))
+            appendToFile(letterPage(outDir, code), kEnd);
     }
+    // The method pages hold no run's data: the program's own, which have tests of their own.
     writeMissingMethodPages(outDir);
-    return summary.foundTotal;
+    return total;
 }
 
 } // namespace morvane

@@ -27,9 +27,10 @@ struct ReferenceMatch {
 void referenceSearch(const InputLists& lists,
                      const std::function<bool(const ReferenceMatch&, std::string_view combination)>& onMatch);
 
-/// A whole run the plain way, without a window: the report pages, the reference loop, and with
-/// the lists on each match written by opening its page (creating it with its head), appending
-/// the line and closing the page again. Returns the number of matches.
+/// A whole run the plain way, without a window, every page written here and not by the
+/// program's page writers: the list pages, the reference loop, with the lists on each match
+/// written by opening its page (creating it with its head), appending the line and closing the
+/// page again, then the index page. Returns the number of matches.
 std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn);
 
 } // namespace morvane

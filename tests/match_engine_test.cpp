@@ -20,7 +20,7 @@ namespace {
 enum class Lengths { short_, upTo300 };
 
 /// Lists of real names and their variations: empty entries, small first letters, ё and Ё,
-/// Latin letters, double names and (with `upTo300`) padding that pushes the names past the cut.
+/// Latin letters, the bytes that pages escape, double names and (with `upTo300`) padding that pushes the names past the cut.
 class ListMaker {
 public:
     ListMaker(unsigned seed, Lengths lengths)
@@ -55,8 +55,10 @@ private:
         }
         if (kind < 73)
             return name.insert(below(name.size() + 1), 1, below(2) ? '\xB8' : '\xA8'); // ё or Ё
-        if (kind < 80)
+        if (kind < 77)
             return name.insert(below(name.size() + 1), 1, static_cast<char>('a' + below(26)));
+        if (kind < 80)
+            return name.insert(below(name.size() + 1), 1, "&<>\""[below(4)]); // written escaped
         if (m_lengths == Lengths::short_ || kind < 88)
             return name + " " + pool[below(pool.size())];
         // Padding that adds nothing to the sums, so that names beyond byte 200 can still match.
