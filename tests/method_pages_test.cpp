@@ -49,7 +49,7 @@ TEST_P(MethodPageTest, IsAWholePageInTheFormatOfTheOthers)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
 }
 
-TEST_P(MethodPageTest, TheValueTableHoldsEveryLetterWithItsPublishedValue)
+TEST_P(MethodPageTest, TheValueTableHoldsEveryLetterWithItsValueFromTheLetterTable)
 {
     run();
     const std::string text = page();
@@ -64,9 +64,9 @@ TEST_P(MethodPageTest, TheValueTableHoldsEveryLetterWithItsPublishedValue)
             EXPECT_EQ(value, 0) << "the small yo scores nothing";
             continue;
         }
-        const LetterRow* published = letterRowOf(letter);
-        ASSERT_NE(published, nullptr) << "byte " << int(letter);
-        EXPECT_EQ(value, published->value(method())) << "byte " << int(letter);
+        const LetterRow* tableRow = letterRowOf(letter);
+        ASSERT_NE(tableRow, nullptr) << "byte " << int(letter);
+        EXPECT_EQ(value, tableRow->value(method())) << "byte " << int(letter);
         EXPECT_EQ(value, letterValue(GetParam(), letter));
         if ((*it)[2].matched) {
             const auto small = static_cast<unsigned char>((*it)[2].str()[0]);
@@ -97,10 +97,10 @@ TEST_P(MethodPageTest, TheGridPutsEachLetterAtItsValuesRowAndColumn)
             if (!(*c)[1].matched)
                 continue;
             const auto letter = static_cast<unsigned char>((*c)[1].str()[0]);
-            const LetterRow* published = letterRowOf(letter);
-            ASSERT_NE(published, nullptr) << "byte " << int(letter);
-            EXPECT_EQ(std::stoi((*c)[2]), published->value(method())) << "byte " << int(letter);
-            EXPECT_EQ(published->value(method()), 10 * gridRowNumber + static_cast<int>(column))
+            const LetterRow* tableRow = letterRowOf(letter);
+            ASSERT_NE(tableRow, nullptr) << "byte " << int(letter);
+            EXPECT_EQ(std::stoi((*c)[2]), tableRow->value(method())) << "byte " << int(letter);
+            EXPECT_EQ(tableRow->value(method()), 10 * gridRowNumber + static_cast<int>(column))
                 << "byte " << int(letter);
             placed.insert(letter);
         }
@@ -116,8 +116,8 @@ TEST_P(MethodPageTest, TheGridPutsEachLetterAtItsValuesRowAndColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, MethodPageTest, testing::ValuesIn(kMethods),
-                         [](const testing::TestParamInfo<Method>& info) {
-                             return std::string(methodTag(info.param));
+                         [](const testing::TestParamInfo<Method>& methodInfo) {
+                             return std::string(methodTag(methodInfo.param));
                          });
 
 TEST_F(MethodPagesTest, AreWrittenOnlyWhereMissing)

@@ -1,6 +1,7 @@
 #include "scoring/calculation.h"
 #include "scoring/letters.h"
 #include "scoring/score.h"
+#include "tests/case_name.h"
 #include "tests/cp1251.h"
 #include "tests/letter_table.h"
 
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 254 bytes of Я and a space leave the last Я past the cut: 255 · 11 is not reached.
                     CalculationCase{"Cut", std::string(254, '\xDF') + " \xDF", 254 * 11, 1},
                     CalculationCase{"CutAtExactly255", std::string(255, '\xDF'), 255 * 11, 1}),
-    [](const testing::TestParamInfo<CalculationCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
 } // namespace morvane
