@@ -1,24 +1,31 @@
 #pragma once
 
 // The command line's stand-in for the window: it keeps the progress, draws it as one line on
-// a terminal, and passes a stop signal on to the run.
+// a terminal, and passes a request to stop on to the run.
 
 #include "search/search_run.h"
 
 #include <chrono>
-#include <csignal>
+#include <cstdint>
 
 namespace morvane {
 
 class CliWindow : public RunWindow {
 public:
     /// `showProgress`: draw the progress line on stderr (only when stderr is a terminal).
-    CliWindow(bool listsOn, bool showProgress, const volatile std::sig_atomic_t& stopSignal);
+    CliWindow(bool listsOn, bool showProgress);
 
-    /// The run to stop when a stop signal arrives; set before the run starts.
+    /// The run to stop when a request to stop arrives; set before the run starts.
     void attach(SearchRun& run) { m_run = &run; }
     /// Removes the progress line, if one is drawn.
     void clearProgress();
+
+    /// The surnames searched to the end, and all of them: fewer searched when the run was stopped.
+    std::int64_t surnamesSearched() const { return m_position; }
+    std::int64_t surnamesTotal() const { return m_maximum; }
+    /// The errno of the first failed write of the progress line, 0 when none failed. The line
+    /// is not drawn again after a failure.
+    int progressWriteError() const { return m_writeError; }
 
     void setStartVisible(bool) override {}
     void setListsCheckEnabled(bool) override {}
@@ -38,13 +45,13 @@ private:
 
     bool m_listsOn;
     bool m_showProgress;
-    const volatile std::sig_atomic_t& m_stopSignal;
     SearchRun* m_run = nullptr;
     std::int64_t m_maximum = 0;
     std::int64_t m_position = 0;
     Clock::time_point m_started = Clock::now();
     Clock::time_point m_lastDrawn{};
     bool m_drawn = false;
+    int m_writeError = 0;
 };
 
 } // namespace morvane

@@ -2,14 +2,19 @@
 
 #include "cli/cli_window.h"
 #include "cli/list_audit.h"
+#include "cli/platform.h"
 #include "cli/text_encoding.h"
 #include "search/input_lists.h"
 #include "search/search_run.h"
 
+#include <getopt.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -17,22 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#else
-#include <unistd.h>
-#endif
-
-#include <getopt.h>
-
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFindings = 4;
-constexpr int kExitStopped = 130;
 
 constexpr std::string_view kUsage =
     "Usage: morvane-cli [OPTION]...\n"
@@ -44,9 +39,14 @@ constexpr std::string_view kUsage =
     "      --encoding NAME  the lists' encoding: windows-1251 (the default), utf-8, koi8-r or auto\n"
     "      --check          audit the lists instead of searching: entries whose sums would be wrong,\n"
     "                       spaces, empty entries, duplicates; exit status 4 when there are findings\n"
+    "      --json           print the summary as one JSON object on one line\n"
     "  -q, --quiet          no progress line and no notes on stderr, only errors\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
+    "\n"
+    "Ctrl-C, SIGTERM and SIGHUP stop the search as the window's cancel button does: the pages\n"
+    "and the summary are written, then the program ends by that signal (exit status 130, 143, 129).\n"
+    "A second Ctrl-C ends it at once.\n"
     "\n"
     "Exit status: 0 done, 1 an error, 2 a mistake on the command line, 4 findings of --check.\n";
 
@@ -55,18 +55,9 @@ struct Options {
     bool listsOn = true;
     morvane::Encoding encoding = morvane::Encoding::windows1251;
     bool check = false;
+    bool json = false;
     bool quiet = false;
 };
-
-// The run stops on the first signal; the handler falls back to the default action, so that
-// a second signal ends the program at once.
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-extern "C" void onStopSignal(int signalNumber)
-{
-    g_stopSignal = 1;
-    std::signal(signalNumber, SIG_DFL);
-}
 
 // Where the notes go under --quiet: a stream without a buffer writes nothing.
 std::ostream g_silent(nullptr);
@@ -77,7 +68,7 @@ struct UsageError {
 };
 
 // The codes of the options that have no short form, beyond every character.
-enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck };
+enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck, kJson };
 
 // An option is one entry here and one case in parseCommandLine.
 constexpr std::array kLongOptions = std::to_array<option>({
@@ -85,6 +76,7 @@ constexpr std::array kLongOptions = std::to_array<option>({
     {"no-lists", no_argument, nullptr, kNoLists},
     {"encoding", required_argument, nullptr, kEncoding},
     {"check", no_argument, nullptr, kCheck},
+    {"json", no_argument, nullptr, kJson},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -137,6 +129,9 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
         case kCheck:
             options.check = true;
             break;
+        case kJson:
+            options.json = true;
+            break;
         case 'q':
             options.quiet = true;
             break;
@@ -158,6 +153,8 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
     }
     if (optind < argc)
         throw UsageError{"unexpected argument '" + std::string(argv[optind]) + "'"};
+    if (options.check && options.json)
+        throw UsageError{"--json does not go with --check"};
     return options;
 }
 
@@ -178,6 +175,32 @@ void printSummary(const morvane::InputLists& lists, const morvane::MatchCounts& 
         std::cout << "Методом " << method << ":" << counts.byMethod[method] << "\n";
 }
 
+/// The summary for scripts, on one line: a run over many folders prints one object each.
+void printJsonSummary(const morvane::InputLists& lists, const morvane::MatchCounts& counts,
+                      const morvane::CliWindow& window, const std::filesystem::path& dir)
+{
+    nlohmann::ordered_json byLetter = nlohmann::ordered_json::array();
+    for (std::size_t code = 0; code < counts.byLetter.size(); ++code) {
+        if (counts.byLetter[code] > 0)
+            byLetter.push_back({{"letter", morvane::windows1251ToUtf8(std::string(1, static_cast<char>(code)))},
+                                {"code", code},
+                                {"count", counts.byLetter[code]}});
+    }
+    const nlohmann::ordered_json summary = {
+        {"entries", {{"surnames", lists.fams.size()}, {"names", lists.names.size()}, {"patronymics", lists.otchs.size()}}},
+        {"matches",
+         {{"total", counts.total},
+          {"byMethod", {{"1", counts.byMethod[1]}, {"2", counts.byMethod[2]}, {"3", counts.byMethod[3]}}},
+          {"byLetter", byLetter}}},
+        {"stopped", window.surnamesSearched() < window.surnamesTotal()},
+        {"surnamesSearched", window.surnamesSearched()},
+        {"index", (dir / "out" / "index.html").string()},
+        {"folder", dir.string()},
+    };
+    // A path need not be UTF-8; the bytes that are not become U+FFFD rather than an exception.
+    std::cout << summary.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
 /// Prints the findings of the three lists and their counts; true when there are any.
 bool audit(const morvane::InputLists& lists)
 {
@@ -193,9 +216,9 @@ bool audit(const morvane::InputLists& lists)
     return std::any_of(counts.begin(), counts.end(), [](std::size_t count) { return count > 0; });
 }
 
-} // namespace
 
-int main(int argc, char* argv[])
+/// The program up to its end: returns the exit status.
+int runCommandLine(int argc, char* argv[])
 {
     std::optional<Options> parsed;
     try {
@@ -226,11 +249,10 @@ int main(int argc, char* argv[])
     if (options.check)
         return audit(lists) ? kExitFindings : kExitOk;
 
-    morvane::CliWindow window(options.listsOn, !options.quiet && isatty(2) != 0, g_stopSignal);
+    morvane::CliWindow window(options.listsOn, !options.quiet && morvane::isTerminal(stderr));
     morvane::SearchRun run(window);
     window.attach(run);
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
+    morvane::prepareForRun();
     try {
         run.run(lists, options.dir);
     } catch (const std::exception& error) {
@@ -240,6 +262,40 @@ int main(int argc, char* argv[])
     }
     window.clearProgress();
 
-    printSummary(lists, run.counts());
-    return g_stopSignal ? kExitStopped : kExitOk;
+    if (window.surnamesSearched() < window.surnamesTotal())
+        notes << "morvane-cli: Stopped after " << window.surnamesSearched() << " of " << window.surnamesTotal()
+              << " surnames\n";
+    if (options.json)
+        printJsonSummary(lists, run.counts(), window, options.dir);
+    else
+        printSummary(lists, run.counts());
+    if (const int error = window.progressWriteError(); error != 0) {
+        std::cerr << "morvane-cli: write error on the terminal: " << std::strerror(error) << "\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+/// Hands what is left of stdout to the system; false, after saying so, when a write failed.
+bool flushStandardOutput()
+{
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout))
+        return true;
+    // As coreutils do: the reason only when this last write failed and so errno tells it.
+    const std::string reason = flushed ? "" : std::string(": ") + std::strerror(errno);
+    std::cerr << "morvane-cli: write error" << reason << "\n";
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    int status = runCommandLine(argc, argv);
+    if (!flushStandardOutput())
+        status = kExitFailed;
+    // After everything is written: a stopped run ends by its signal, so that a shell's loop stops too.
+    morvane::endAsStopRequested();
+    return status;
 }

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 # desktop-file-utils and appstream validate the installed desktop entry and metadata.
-packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 desktop-file-utils appstream "$@")
+packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev nlohmann-json3-dev fonts-liberation2 desktop-file-utils
+          appstream "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

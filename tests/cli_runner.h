@@ -1,13 +1,20 @@
 #pragma once
 
-// Runs the built morvane-cli as a user would, through the shell, and collects what it printed.
+// Runs the built morvane-cli as a user would, through the shell or as a parent process, and
+// collects what it printed.
 
 #include "tests/test_files.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace morvane {
 
@@ -28,5 +35,68 @@ inline CliResult runCli(const std::string& args, const TempDir& scratch, const s
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     return {status, readFile(out), readFile(err)};
 }
+
+/// A program started by the test itself, so that the test can send it signals and see how it
+/// ended, as a shell sees it. It leads a process group of its own, as a shell's foreground job
+/// does, and a signal goes to the whole group, as a terminal's Ctrl-C does. stdout and stderr go
+/// to files in `scratch`.
+class ChildProcess {
+public:
+    /// `ignored`: the signals it starts with set to be ignored, as nohup and background jobs do.
+    ChildProcess(std::vector<std::string> words, const TempDir& scratch, const std::vector<int>& ignored = {})
+        : m_out(scratch.path() / "stdout")
+        , m_err(scratch.path() / "stderr")
+    {
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            setpgid(0, 0);
+            for (int signalNumber : ignored)
+                std::signal(signalNumber, SIG_IGN);
+            dup2(open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        setpgid(m_pid, m_pid); // here too, so that no signal is sent before the group exists
+    }
+    ~ChildProcess()
+    {
+        if (!m_ended) {
+            kill(-m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    /// Waits, at most 20 s, until `path` exists; false when it did not come.
+    static bool waitFor(const std::filesystem::path& path)
+    {
+        for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(path);
+    }
+    void send(int signalNumber) const { kill(-m_pid, signalNumber); }
+    /// Waits for the end and returns the status as waitpid gives it.
+    int wait()
+    {
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_ended = true;
+        return status;
+    }
+    std::string out() const { return readFile(m_out); }
+    std::string err() const { return readFile(m_err); }
+
+private:
+    std::filesystem::path m_out;
+    std::filesystem::path m_err;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+};
 
 } // namespace morvane

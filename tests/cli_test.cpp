@@ -3,8 +3,12 @@
 #include "tests/cli_runner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,35 +67,60 @@ TEST_F(CliTest, AFileErrorDuringTheRunFails)
                               + "\". Not a directory\n");
 }
 
-TEST_F(CliTest, AnInterruptStopsTheRunLikeTheCancelButton)
+/// What morvane-cli shows on a terminal of its own, `columns` wide (0: the size script(1) gives
+/// it), as a run is stopped by SIGTERM half a second after it started.
+std::string shownOnATerminal(const std::filesystem::path& lists, const TempDir& scratch, int columns)
 {
-    // A billion Combinations without a match, each patronymic reaching past the cut so that
-    // every one must be looked at: minutes of work unless stopped.
-    writeListFile(lists.path() / "fams.txt", std::vector<std::string>(1000, "x"));
-    writeListFile(lists.path() / "names.txt", std::vector<std::string>(1000, "y"));
-    writeListFile(lists.path() / "otch.txt", std::vector<std::string>(1000, std::string(300, 'z')));
-    const CliResult result = runCli("--dir " + lists.path().string(), scratch, "timeout --preserve-status -s INT 0.5 ");
-    EXPECT_EQ(result.status, 130) << result.err;
-    EXPECT_EQ(result.out, "Фамилий: 1000\nИмён: 1000\nОтчеств: 1000\nНайдено соответствий: 0\n"
-                          "Методом 1:0\nМетодом 2:0\nМетодом 3:0\n");
-    const std::string index = readFile(lists.path() / "out" / "index.html");
-    EXPECT_TRUE(index.ends_with("</body></html>\r\n")) << "the summary is written after a stop";
+    // script(1) runs the command on a terminal of its own and copies what it shows to stdout.
+    const std::string dir = lists.string();
+    const std::string command = "script -qfec '" + (columns > 0 ? "stty cols " + std::to_string(columns) + "; " : "")
+                                + MORVANE_CLI " --dir " + dir + " & while [ ! -d " + dir
+                                + "/out ]; do sleep 0.05; done; sleep 0.5; kill -TERM $!; wait $!' /dev/null >"
+                                + (scratch.path() / "terminal").string();
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    return readFile(scratch.path() / "terminal");
+}
+
+bool hasScript()
+{
+    return std::system("command -v script >/dev/null") == 0;
 }
 
 TEST_F(CliTest, OnATerminalAProgressLineIsDrawnAndClearedAtTheEnd)
 {
-    if (std::system("command -v script >/dev/null") != 0)
+    if (!hasScript())
         GTEST_SKIP() << "no script(1) here to give the program a terminal";
-    writeListFile(lists.path() / "fams.txt", std::vector<std::string>(1000, "x"));
-    writeListFile(lists.path() / "names.txt", std::vector<std::string>(1000, "y"));
-    writeListFile(lists.path() / "otch.txt", std::vector<std::string>(1000, std::string(300, 'z')));
-    // script(1) runs the command on a terminal of its own and copies what it shows to stdout.
-    const std::string command = "script -qfec 'timeout --preserve-status -s INT 0.5 " MORVANE_CLI " --dir "
-                                + lists.path().string() + "' /dev/null >" + (scratch.path() / "terminal").string();
-    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 130);
-    const std::string shown = readFile(scratch.path() / "terminal");
+    writeSlowLists(lists.path());
+    const std::string shown = shownOnATerminal(lists.path(), scratch, 0);
     EXPECT_TRUE(shown.starts_with("\r\033[KФамилий: 0 из 1000, найдено: 0, прошло 0:00, осталось ?")) << shown;
-    EXPECT_NE(shown.find("\r\033[KФамилий: 1000\r\n"), std::string::npos) << "the line is cleared before the summary";
+    EXPECT_NE(shown.find("\r\033[Kmorvane-cli: Stopped after "), std::string::npos)
+        << "the line is cleared before the note and the summary";
+}
+
+TEST_F(CliTest, TheProgressLineFitsANarrowTerminal)
+{
+    if (!hasScript())
+        GTEST_SKIP() << "no script(1) here to give the program a terminal";
+    writeSlowLists(lists.path());
+    const std::string shown = shownOnATerminal(lists.path(), scratch, 50);
+    std::size_t lines = 0;
+    for (std::size_t at = shown.find("\r\033[KФамилий: "); at != std::string::npos;
+         at = shown.find("\r\033[KФамилий: ", at + 1)) {
+        const std::string line = shown.substr(at + 4, shown.find('\r', at + 1) - at - 4);
+        const auto characters = std::count_if(line.begin(), line.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
+        EXPECT_LE(characters, 49) << line;
+        ++lines;
+    }
+    EXPECT_GT(lines, 0u) << shown;
+}
+
+/// The command line's words with "{dir}" standing for `dir`.
+std::string withFolder(std::string args, const std::filesystem::path& dir)
+{
+    if (const auto at = args.find("{dir}"); at != std::string::npos)
+        args.replace(at, 5, dir.string());
+    return args;
 }
 
 struct CommandLine {
@@ -110,11 +139,7 @@ TEST_P(CliCommandLineTest, StatusAndFirstLine)
     TempDir lists;
     TempDir scratch;
     copyListFiles(std::filesystem::path(MORVANE_FIXTURES) / "small", lists.path());
-    std::string args = GetParam().args;
-    if (const auto at = args.find("{dir}"); at != std::string::npos)
-        args.replace(at, 5, lists.path().string());
-
-    const CliResult result = runCli(args, scratch);
+    const CliResult result = runCli(withFolder(GetParam().args, lists.path()), scratch);
     EXPECT_EQ(result.status, GetParam().status) << result.err;
     const std::string& printed = GetParam().onStdout ? result.out : result.err;
     EXPECT_EQ(printed.substr(0, printed.find('\n')), GetParam().firstLine);
@@ -169,7 +194,78 @@ INSTANTIATE_TEST_SUITE_P(Refused, CliCommandLineTest, testing::Values(
     CommandLine{"extra", 2, false, "morvane-cli: unexpected argument 'extra'"},
     CommandLine{"-d {dir} extra", 2, false, "morvane-cli: unexpected argument 'extra'"},
     CommandLine{"-d {dir} -- --check", 2, false, "morvane-cli: unexpected argument '--check'"},
-    CommandLine{"-d {dir} --frobnicate --help", 2, false, "morvane-cli: unknown option '--frobnicate'"}));
+    CommandLine{"-d {dir} --frobnicate --help", 2, false, "morvane-cli: unknown option '--frobnicate'"},
+    CommandLine{"-d {dir} --json --check", 2, false, "morvane-cli: --json does not go with --check"}));
+
+/// The numbers of the text summary, line by line.
+std::vector<long long> numbersOf(const std::string& summary)
+{
+    std::vector<long long> numbers;
+    for (std::size_t start = 0; start < summary.size(); start = summary.find('\n', start) + 1) {
+        const std::size_t colon = summary.find(':', start);
+        numbers.push_back(std::stoll(summary.substr(colon + 1)));
+    }
+    return numbers;
+}
+
+TEST_F(CliTest, TheJsonSummaryHoldsTheNumbersOfTheTextSummary)
+{
+    const std::vector<long long> text = numbersOf(run("").out);
+    ASSERT_EQ(text.size(), 7u);
+    const CliResult result = run("--json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(result.out.ends_with("\n"));
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one object on one line";
+
+    const nlohmann::json summary = nlohmann::json::parse(result.out);
+    EXPECT_EQ(summary["entries"]["surnames"], text[0]);
+    EXPECT_EQ(summary["entries"]["names"], text[1]);
+    EXPECT_EQ(summary["entries"]["patronymics"], text[2]);
+    EXPECT_EQ(summary["matches"]["total"], text[3]);
+    for (int method = 1; method <= 3; ++method)
+        EXPECT_EQ(summary["matches"]["byMethod"][std::to_string(method)], text[3 + method]) << method;
+    EXPECT_EQ(summary["stopped"], false);
+    EXPECT_EQ(summary["surnamesSearched"], text[0]);
+    EXPECT_EQ(summary["folder"], lists.path().string());
+    EXPECT_EQ(summary["index"], (lists.path() / "out" / "index.html").string());
+
+    // Each letter is that of a page of its own, and together they hold every match.
+    long long matches = 0;
+    std::set<std::string> pages;
+    for (const nlohmann::json& letter : summary["matches"]["byLetter"]) {
+        pages.insert("fam_nam_sur_" + std::to_string(letter["code"].get<int>()) + ".html");
+        matches += letter["count"].get<long long>();
+        if (letter["code"] == 200) {
+            EXPECT_EQ(letter["letter"], "И");
+        }
+    }
+    EXPECT_EQ(matches, text[3]);
+    std::set<std::string> written;
+    for (const std::string& name : fileNames(lists.path() / "out")) {
+        if (name.starts_with("fam_nam_sur_"))
+            written.insert(name);
+    }
+    EXPECT_EQ(pages, written);
+    EXPECT_TRUE(pages.contains("fam_nam_sur_200.html"));
+}
+
+class CliFullOutputTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(CliFullOutputTest, AFailedWriteToStdoutIsAnError)
+{
+    TempDir lists;
+    TempDir scratch;
+    copyListFiles(std::filesystem::path(MORVANE_FIXTURES) / "small", lists.path());
+    const auto err = scratch.path() / "stderr";
+    const std::string command = MORVANE_CLI " " + withFolder(GetParam(), lists.path()) + " >/dev/full 2>" + err.string();
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(readFile(err), "morvane-cli: write error: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliFullOutputTest,
+                         testing::Values("-d {dir}", "--json -d {dir}", "--check -d {dir}", "--help", "--version"));
 
 TEST(CliPathsTest, MessagesNameFilesByAbsolutePaths)
 {

@@ -201,15 +201,15 @@ TEST(FaultsTest, ASecondInterruptEndsTheProgramAtOnce)
 {
     TempDir dir;
     TempDir scratch;
-    writeListFile(dir.path() / "fams.txt", std::vector<std::string>(1000, "x"));
-    writeListFile(dir.path() / "names.txt", std::vector<std::string>(1000, "y"));
-    writeListFile(dir.path() / "otch.txt", std::vector<std::string>(1000, std::string(300, 'z')));
+    writeSlowLists(dir.path());
 
-    const std::string command = std::string(MORVANE_CLI) + " --dir " + dir.path().string() + " >/dev/null 2>&1 & "
-                                + "sleep 0.3; kill -INT $!; kill -INT $!; wait $!";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    ChildProcess cli({MORVANE_CLI, "--dir", dir.path().string()}, scratch);
+    ASSERT_TRUE(ChildProcess::waitFor(dir.path() / "out"));
+    cli.send(SIGINT);
+    cli.send(SIGINT);
+    const int raw = cli.wait();
+    ASSERT_TRUE(WIFSIGNALED(raw));
+    EXPECT_EQ(WTERMSIG(raw), SIGINT);
     // The pages closed before the signals are whole.
     for (const char* page : {"fams.htm", "names.htm", "surs.htm"})
         EXPECT_TRUE(readFile(dir.path() / "out" / page).ends_with("</body></html>\r\n")) << page;

@@ -1,0 +1,28 @@
+#pragma once
+
+// What morvane-cli asks of the operating system: the requests to stop that a user or the
+// system sends, and the terminal the progress line is drawn on. One file per system holds it.
+
+#include <cstdio>
+
+namespace morvane {
+
+/// Readies the program for a run. From here on a request to stop (Ctrl-C, termination, a
+/// closed terminal) asks the run to stop instead of ending the program, unless the program was
+/// started to ignore it; after the first, a second Ctrl-C ends the program at once. A write past
+/// the file-size limit fails as a write error instead of ending the program.
+void prepareForRun();
+
+/// Whether a request to stop has come since prepareForRun().
+bool stopRequested();
+
+/// Ends the program as the request to stop would have ended it had it not been caught, so that
+/// whoever started the program sees how it ended. Returns only when no request came.
+void endAsStopRequested();
+
+bool isTerminal(std::FILE* stream);
+
+/// The width in columns of the terminal `stream` writes to; 0 when it is unknown.
+int terminalColumns(std::FILE* stream);
+
+} // namespace morvane

@@ -1,0 +1,114 @@
+// morvane-cli stopped by signals and limits, seen from the process that started it.
+
+#include "tests/cli_runner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+const std::string kSlowListsSummary = "Фамилий: 1000\nИмён: 1000\nОтчеств: 1000\nНайдено соответствий: 0\n"
+                                      "Методом 1:0\nМетодом 2:0\nМетодом 3:0\n";
+
+struct StopCase {
+    const char* name;
+    std::vector<int> ignoredAtStart;
+    std::vector<int> sent; // in this order
+    int endedBy;
+};
+
+std::ostream& operator<<(std::ostream& out, const StopCase& stop) { return out << stop.name; }
+
+class CliStopTest : public testing::TestWithParam<StopCase> {};
+
+TEST_P(CliStopTest, TheRunStopsWritesItsSummaryAndEndsByTheSignal)
+{
+    TempDir lists;
+    TempDir scratch;
+    writeSlowLists(lists.path());
+    ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch, GetParam().ignoredAtStart);
+    ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out")) << "the run did not start";
+    for (int signalNumber : GetParam().sent) {
+        // Half a second for the program to act on a signal before the next: sent together,
+        // signals may all reach the handler before it can tell them apart.
+        if (signalNumber != GetParam().sent.front())
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        cli.send(signalNumber);
+    }
+    const int status = cli.wait();
+
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << "; " << cli.err();
+    EXPECT_EQ(WTERMSIG(status), GetParam().endedBy);
+    EXPECT_EQ(cli.out(), kSlowListsSummary) << "the summary is printed before the end";
+    EXPECT_TRUE(std::regex_match(cli.err(), std::regex("morvane-cli: Stopped after [0-9]+ of 1000 surnames\n")))
+        << cli.err();
+    EXPECT_TRUE(readFile(lists.path() / "out" / "index.html").ends_with("</body></html>\r\n"))
+        << "the index is written to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliStopTest, testing::Values(
+    StopCase{"Interrupt", {}, {SIGINT}, SIGINT},
+    StopCase{"Termination", {}, {SIGTERM}, SIGTERM},
+    StopCase{"ClosedTerminal", {}, {SIGHUP}, SIGHUP},
+    // A background job and nohup: what the parent ignores stays ignored; termination still stops.
+    StopCase{"InterruptIgnoredByTheParent", {SIGINT}, {SIGINT, SIGTERM}, SIGTERM},
+    StopCase{"HangUpIgnoredByTheParent", {SIGHUP}, {SIGHUP, SIGTERM}, SIGTERM}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+TEST(CliSignalsTest, CtrlCStopsAShellLoopOverFolders)
+{
+    TempDir first;
+    TempDir second;
+    TempDir scratch;
+    writeSlowLists(first.path());
+    writeSlowLists(second.path());
+    const std::string loop = "for dir in " + first.path().string() + " " + second.path().string()
+                             + "; do " MORVANE_CLI " --dir \"$dir\"; echo next; done";
+    ChildProcess shell({"/bin/bash", "-c", loop}, scratch);
+    ASSERT_TRUE(ChildProcess::waitFor(first.path() / "out"));
+    shell.send(SIGINT);
+    const int status = shell.wait();
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "the shell ended with " << status;
+    EXPECT_EQ(shell.out(), kSlowListsSummary) << "the loop went on";
+    EXPECT_FALSE(std::filesystem::exists(second.path() / "out")) << "the loop went on";
+}
+
+TEST(CliSignalsTest, TheJsonSummarySaysTheRunWasStopped)
+{
+    TempDir lists;
+    TempDir scratch;
+    writeSlowLists(lists.path());
+    ChildProcess cli({MORVANE_CLI, "--json", "--dir", lists.path().string()}, scratch);
+    ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out"));
+    cli.send(SIGTERM);
+    const int status = cli.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const nlohmann::json summary = nlohmann::json::parse(cli.out());
+    EXPECT_EQ(summary["stopped"], true);
+    EXPECT_EQ(summary["entries"]["surnames"], 1000);
+    EXPECT_EQ(cli.err(), "morvane-cli: Stopped after " + std::to_string(summary["surnamesSearched"].get<int>())
+                             + " of 1000 surnames\n");
+    EXPECT_LT(summary["surnamesSearched"], 1000);
+}
+
+TEST(CliSignalsTest, AFileSizeLimitIsAWriteError)
+{
+    TempDir lists;
+    TempDir scratch;
+    copyListFiles(MORVANE_SAMPLES, lists.path());
+    const CliResult result = runCli("--dir " + lists.path().string(), scratch, "ulimit -f 64; ");
+    EXPECT_EQ(result.status, 1) << "not ended by SIGXFSZ";
+    EXPECT_TRUE(result.err.starts_with("morvane-cli: Cannot write file \"" + (lists.path() / "out").string()))
+        << result.err;
+    EXPECT_TRUE(result.err.ends_with("\". File too large\n")) << result.err;
+}
+
+} // namespace
+} // namespace morvane
