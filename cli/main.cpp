@@ -31,24 +31,27 @@ constexpr int kExitFindings = 4;
 
 constexpr std::string_view kUsage =
     "Usage: morvane-cli [OPTION]...\n"
-    "Searches the lists DIR/fams.txt, DIR/names.txt and DIR/otch.txt for the combinations\n"
-    "surname, first name, patronymic whose letters add up to 666, and writes the pages into DIR/out.\n"
+    "Searches the lists DIR/fams.txt, DIR/names.txt and DIR/otch.txt for the\n"
+    "combinations surname, first name, patronymic whose letters add up to 666,\n"
+    "and writes the pages into DIR/out.\n"
     "\n"
     "  -d, --dir DIR        the folder of the lists (default: the current folder)\n"
-    "      --no-lists       count the matches without writing the per-letter match pages\n"
-    "      --encoding NAME  the lists' encoding: windows-1251 (the default), utf-8, koi8-r or auto\n"
-    "      --check          audit the lists instead of searching: entries whose sums would be wrong,\n"
-    "                       spaces, empty entries, duplicates; exit status 4 when there are findings\n"
+    "      --no-lists       count the matches without writing the per-letter pages\n"
+    "      --encoding NAME  the lists' encoding: windows-1251 (the default),\n"
+    "                       utf-8, koi8-r or auto\n"
+    "      --check          audit the lists instead of searching: entries whose sums\n"
+    "                       would be wrong, spaces, empty entries, duplicates\n"
     "      --json           print the summary as one JSON object on one line\n"
     "  -q, --quiet          no progress line and no notes on stderr, only errors\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
-    "Ctrl-C, SIGTERM and SIGHUP stop the search as the window's cancel button does: the pages\n"
-    "and the summary are written, then the program ends by that signal (exit status 130, 143, 129).\n"
+    "Ctrl-C, SIGTERM and SIGHUP stop the search as the window's cancel button does:\n"
+    "the pages and the summary are written, then the program ends by that signal.\n"
     "A second Ctrl-C ends it at once.\n"
     "\n"
-    "Exit status: 0 done, 1 an error, 2 a mistake on the command line, 4 findings of --check.\n";
+    "Exit status: 0 done, 1 an error, 2 a mistake on the command line,\n"
+    "4 findings of --check, 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP.\n";
 
 struct Options {
     std::filesystem::path dir = ".";

@@ -1,5 +1,6 @@
 // morvane-cli stopped by signals and limits, seen from the process that started it.
 
+#include "tests/case_name.h"
 #include "tests/cli_runner.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(, CliStopTest, testing::Values(
     StopCase{"ClosedTerminal", {}, {SIGHUP}, SIGHUP},
     // A background job and nohup: what the parent ignores stays ignored; termination still stops.
     StopCase{"InterruptIgnoredByTheParent", {SIGINT}, {SIGINT, SIGTERM}, SIGTERM},
-    StopCase{"HangUpIgnoredByTheParent", {SIGHUP}, {SIGHUP, SIGTERM}, SIGTERM}),
-    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+    StopCase{"HangUpIgnoredByTheParent", {SIGHUP}, {SIGHUP, SIGTERM}, SIGTERM}), CaseName());
 
 TEST(CliSignalsTest, CtrlCStopsAShellLoopOverFolders)
 {

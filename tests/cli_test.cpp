@@ -123,6 +123,19 @@ std::string withFolder(std::string args, const std::filesystem::path& dir)
     return args;
 }
 
+TEST_F(CliTest, AFailedWriteOfTheProgressLineIsAnError)
+{
+    if (!hasScript())
+        GTEST_SKIP() << "no script(1) here to give the program a terminal";
+    // stderr on the terminal opened for reading only: a terminal, where every write fails.
+    const auto out = scratch.path() / "stdout";
+    const std::string command = "script -qfec '" MORVANE_CLI " --dir " + lists.path().string() + " 2</dev/tty >"
+                                + out.string() + "; echo $? >" + (scratch.path() / "status").string() + "' /dev/null >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(scratch.path() / "status"), "1\n");
+    EXPECT_TRUE(readFile(out).starts_with("Фамилий: 4\n")) << "the run goes on to its end";
+}
+
 struct CommandLine {
     const char* args; // "{dir}" stands for a folder holding the small lists
     int status;
