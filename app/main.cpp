@@ -1,23 +1,9 @@
 // Morvane: finds the combinations of surname, first name and patronymic whose letters add up to 666.
 
 #include "app/tform1.h"
+#include "app/work_folder.h"
 
 #include <QApplication>
-#include <QFile>
-
-namespace {
-
-std::filesystem::path programDirectory()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-#ifdef _WIN32
-    return std::filesystem::path(dir.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(dir).toStdString());
-#endif
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -27,7 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
 
-    morvane::TForm1 form(programDirectory());
+    morvane::TForm1 form(morvane::chooseWorkFolder(morvane::programFolder()));
     form.show();
     return application.exec();
 }

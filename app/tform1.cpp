@@ -79,10 +79,10 @@ int barValue(std::int64_t value)
 
 } // namespace
 
-TForm1::TForm1(std::filesystem::path programDir, QWidget* parent)
+TForm1::TForm1(WorkFolder folder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_programDir(std::move(programDir))
+    , m_folder(std::move(folder))
     , m_famsModel(new NameListModel(this))
     , m_namesModel(new NameListModel(this))
     , m_otchsModel(new NameListModel(this))
@@ -152,7 +152,8 @@ TForm1::TForm1(std::filesystem::path programDir, QWidget* parent)
 void TForm1::FormCreate()
 {
     try {
-        loadInputLists(m_programDir, m_lists);
+        prepareWorkFolder(m_folder);
+        loadInputLists(m_folder.path, m_lists);
     } catch (const std::exception& error) {
         // Reported before the window is shown; the lists loaded so far are shown all the same.
         showErrorReport(nullptr, error);
@@ -179,7 +180,7 @@ void TForm1::sbStartClick()
     m_sinceEvents.invalidate();
     m_callsSinceLook = 0;
     try {
-        m_run.run(m_lists, m_programDir);
+        m_run.run(m_lists, m_folder.path);
     } catch (const std::exception& error) {
         showPending();
         showErrorReport(this, error);

@@ -5,6 +5,7 @@
 
 #include "app/name_list_model.h"
 #include "app/status_bar.h"
+#include "app/work_folder.h"
 #include "search/search_run.h"
 
 #include <QCheckBox>
@@ -24,9 +25,9 @@ namespace morvane {
 class TForm1 : public QWidget, public RunWindow {
     Q_OBJECT
 public:
-    /// Builds the window and loads the lists from `programDir`; a list that cannot be read
-    /// is reported before the window is shown.
-    explicit TForm1(std::filesystem::path programDir, QWidget* parent = nullptr);
+    /// Builds the window and loads the lists from `folder`, filling it in from its samples first;
+    /// a list that cannot be read is reported before the window is shown.
+    explicit TForm1(WorkFolder folder, QWidget* parent = nullptr);
 
     // What the search run asks of the window.
     void setStartVisible(bool visible) override;
@@ -68,7 +69,7 @@ private:
     StatusBar* StatusBar1;
     QCheckBox* cbLog;
 
-    std::filesystem::path m_programDir;
+    WorkFolder m_folder;
     InputLists m_lists;
     NameListModel* m_famsModel;
     NameListModel* m_namesModel;

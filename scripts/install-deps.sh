@@ -2,9 +2,10 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 
-# desktop-file-utils and appstream validate the installed desktop entry and metadata.
+# desktop-file-utils and appstream validate the installed desktop entry and metadata; xvfb and
+# xdotool start and click the installed window.
 packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev nlohmann-json3-dev fonts-liberation2 desktop-file-utils
-          appstream "$@")
+          appstream xvfb xdotool "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

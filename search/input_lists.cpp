@@ -51,11 +51,11 @@ NameList loadListFile(const std::filesystem::path& path)
 void loadInputLists(const std::filesystem::path& programDir, InputLists& lists, const ListDecoder& decode)
 {
     lists = {};
-    for (const auto& [list, name] : {std::pair{&lists.fams, "fams.txt"}, std::pair{&lists.names, "names.txt"},
-                                     std::pair{&lists.otchs, "otch.txt"}}) {
-        const std::filesystem::path path = programDir / name;
+    const std::array<NameList*, kListFileNames.size()> targets{&lists.fams, &lists.names, &lists.otchs};
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::filesystem::path path = programDir / kListFileNames[i];
         std::string text = readListFile(path);
-        *list = splitEntries(decode ? decode(std::move(text), path) : text);
+        *targets[i] = splitEntries(decode ? decode(std::move(text), path) : text);
     }
 }
 

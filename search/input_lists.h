@@ -5,12 +5,16 @@
 #include "report/name_list.h"
 #include "report/text_file.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace morvane {
+
+/// The files of the surnames, the first names and the patronymics, in the order they load.
+inline constexpr std::array<const char*, 3> kListFileNames{"fams.txt", "names.txt", "otch.txt"};
 
 struct InputLists {
     NameList fams;

@@ -51,7 +51,7 @@ private:
 
     std::unique_ptr<TForm1> openWindow()
     {
-        auto form = std::make_unique<TForm1>(m_dir->path());
+        auto form = std::make_unique<TForm1>(WorkFolder{m_dir->path()});
         form->show();
         return form;
     }
