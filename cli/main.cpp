@@ -233,7 +233,6 @@ int runCommandLine(int argc, char* argv[])
     if (!parsed)
         return kExitOk;
     Options& options = *parsed;
-    options.dir = absoluteFolder(options.dir);
     std::ostream& notes = options.quiet ? g_silent : std::cerr;
 
     morvane::InputLists lists;
@@ -244,6 +243,7 @@ int runCommandLine(int argc, char* argv[])
         };
     }
     try {
+        options.dir = absoluteFolder(options.dir); // fails only when the current folder is gone
         morvane::loadInputLists(options.dir, lists, decode);
     } catch (const std::exception& error) {
         std::cerr << "morvane-cli: " << error.what() << "\n";
