@@ -3,6 +3,7 @@
 //   reference DIR [--no-lists]        the plain triple loop over DIR's lists, writing the pages
 //                                     the slow way (a page opened and closed per match)
 //   plain-write FILE BYTES            write BYTES bytes into FILE with plain buffered writes
+//   load DIR                          load DIR's three lists, each in the encoding read from its bytes
 // Each run prints one line: what it did and its wall time in seconds.
 
 #include "bench/list_maker.h"
@@ -26,7 +27,7 @@ double secondsSince(Clock::time_point start)
 
 int usage()
 {
-    std::cerr << "usage: morvane-bench make-lists DIR FAMS NAMES OTCHS | reference DIR [--no-lists] | plain-write FILE BYTES\n";
+    std::cerr << "usage: morvane-bench make-lists DIR FAMS NAMES OTCHS | reference DIR [--no-lists] | plain-write FILE BYTES | load DIR\n";
     return 2;
 }
 
@@ -63,6 +64,17 @@ int plainWrite(const std::filesystem::path& file, long long bytes)
     return 0;
 }
 
+int load(const std::filesystem::path& dir)
+{
+    morvane::InputLists lists;
+    const auto start = Clock::now();
+    const auto encodings = morvane::loadInputLists(dir, lists);
+    const double seconds = secondsSince(start);
+    std::printf("load entries %zu fams-encoding %s seconds %.3f\n", lists.fams.size() + lists.names.size() + lists.otchs.size(),
+                std::string(morvane::encodingName(encodings[0].read)).c_str(), seconds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -74,5 +86,7 @@ int main(int argc, char* argv[])
         return reference(argv[2], argc == 3);
     if (command == "plain-write" && argc == 4)
         return plainWrite(argv[2], std::stoll(argv[3]));
+    if (command == "load" && argc == 3)
+        return load(argv[2]);
     return usage();
 }

@@ -71,6 +71,18 @@ for size in "S 200 200 200" "M 500 400 300" "L 2000 1000 1000" "XL 20000 2000 20
     rm -rf "$dir/out"
 done
 
+# Loading a million-entry surname list (with one name and one patronymic), saved as
+# Windows-1251 and as UTF-8: detecting the encoding and converting, best of five.
+big="$work/million"
+"$tool" make-lists "$big/windows-1251" 1000000 1 1
+mkdir -p "$big/utf-8"
+for list in fams.txt names.txt otch.txt; do iconv -f WINDOWS-1251 -t UTF-8 "$big/windows-1251/$list" >"$big/utf-8/$list"; done
+for encoding in windows-1251 utf-8; do
+    seconds=$(for i in 1 2 3 4 5; do "$tool" load "$big/$encoding" | sed -n 's/.* seconds //p'; done | sort -n | head -1)
+    echo "load 1,000,000 surnames saved as $encoding ($(stat -c %s "$big/$encoding/fams.txt") bytes): $seconds s"
+done
+rm -rf "$big"
+
 if [ -x "$window" ]; then
     best() { sort -n | head -1; }
     cliSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)

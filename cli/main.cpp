@@ -1,10 +1,9 @@
 // morvane-cli: the search run without a window, for batch use and scripts.
 
 #include "cli/cli_window.h"
-#include "cli/list_audit.h"
 #include "cli/platform.h"
-#include "cli/text_encoding.h"
 #include "search/input_lists.h"
+#include "search/list_audit.h"
 #include "search/search_run.h"
 
 #include <getopt.h>
@@ -37,8 +36,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  -d, --dir DIR        the folder of the lists (default: the current folder)\n"
     "      --no-lists       count the matches without writing the per-letter pages\n"
-    "      --encoding NAME  the lists' encoding: windows-1251 (the default),\n"
-    "                       utf-8, koi8-r or auto\n"
+    "      --encoding NAME  the lists' encoding: auto (the default: taken from each\n"
+    "                       file's bytes), windows-1251, utf-8 or koi8-r\n"
     "      --check          audit the lists instead of searching: entries whose sums\n"
     "                       would be wrong, spaces, empty entries, duplicates\n"
     "      --json           print the summary as one JSON object on one line\n"
@@ -56,7 +55,7 @@ constexpr std::string_view kUsage =
 struct Options {
     std::filesystem::path dir = ".";
     bool listsOn = true;
-    morvane::Encoding encoding = morvane::Encoding::windows1251;
+    std::optional<morvane::Encoding> encoding; // none: each file's own
     bool check = false;
     bool json = false;
     bool quiet = false;
@@ -88,6 +87,11 @@ constexpr std::array kLongOptions = std::to_array<option>({
 // '+': the options end at the first other word, which is then a mistake, not a reordering;
 // ':': a missing value is told apart from an unknown option.
 constexpr const char* kShortOptions = "+:d:qhV";
+
+bool isAuto(std::string_view name)
+{
+    return name.size() == 4 && std::equal(name.begin(), name.end(), "auto", [](char a, char b) { return (a | 0x20) == b; });
+}
 
 /// The option a mistake is about: "-d" of "-qd", and "--dir" of "--dir=x" or "--di".
 std::string optionNamed(const char* word, int code)
@@ -123,10 +127,10 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
             break;
         case kEncoding: {
             const auto encoding = morvane::encodingNamed(optarg);
-            if (!encoding)
+            if (!encoding && !isAuto(optarg))
                 throw UsageError{"unknown encoding '" + std::string(optarg)
-                                 + "'; use windows-1251, utf-8, koi8-r or auto"};
-            options.encoding = *encoding;
+                                 + "'; use auto, windows-1251, utf-8 or koi8-r"};
+            options.encoding = encoding;
             break;
         }
         case kCheck:
@@ -205,12 +209,15 @@ void printJsonSummary(const morvane::InputLists& lists, const morvane::MatchCoun
 }
 
 /// Prints the findings of the three lists and their counts; true when there are any.
-bool audit(const morvane::InputLists& lists)
+bool audit(const morvane::InputLists& lists, const std::array<morvane::ListEncoding, 3>& encodings)
 {
     std::array<std::size_t, morvane::kFindingKinds> counts{};
-    for (const auto& [file, entries] : {std::pair{"fams.txt", &lists.fams}, std::pair{"names.txt", &lists.names},
-                                        std::pair{"otch.txt", &lists.otchs}}) {
-        const std::vector<morvane::Finding> findings = morvane::auditList(*entries);
+    const std::array<const morvane::NameList*, 3> entries{&lists.fams, &lists.names, &lists.otchs};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const char* file = morvane::kListFileNames[i];
+        if (encodings[i].read != morvane::Encoding::windows1251)
+            std::cout << file << ": read as " << morvane::encodingName(encodings[i].read) << "\n";
+        const std::vector<morvane::Finding> findings = morvane::auditList(*entries[i], encodings[i]);
         morvane::printFindings(std::cout, file, findings);
         for (const morvane::Finding& finding : findings)
             ++counts[static_cast<std::size_t>(finding.kind)];
@@ -236,21 +243,20 @@ int runCommandLine(int argc, char* argv[])
     std::ostream& notes = options.quiet ? g_silent : std::cerr;
 
     morvane::InputLists lists;
-    morvane::ListDecoder decode;
-    if (options.encoding != morvane::Encoding::windows1251) {
-        decode = [&options, &notes](std::string bytes, const std::filesystem::path& file) {
-            return morvane::toWindows1251(std::move(bytes), options.encoding, file, notes);
-        };
-    }
+    std::array<morvane::ListEncoding, 3> encodings{};
     try {
         options.dir = absoluteFolder(options.dir); // fails only when the current folder is gone
-        morvane::loadInputLists(options.dir, lists, decode);
+        encodings = morvane::loadInputLists(options.dir, lists, options.encoding);
     } catch (const std::exception& error) {
         std::cerr << "morvane-cli: " << error.what() << "\n";
         return kExitFailed;
     }
     if (options.check)
-        return audit(lists) ? kExitFindings : kExitOk;
+        return audit(lists, encodings) ? kExitFindings : kExitOk;
+    for (std::size_t i = 0; i < encodings.size(); ++i) {
+        if (!options.encoding && encodings[i].read != morvane::Encoding::windows1251)
+            notes << "morvane-cli: " << morvane::kListFileNames[i] << " read as " << morvane::encodingName(encodings[i].read) << "\n";
+    }
 
     morvane::CliWindow window(options.listsOn, !options.quiet && morvane::isTerminal(stderr));
     morvane::SearchRun run(window);

@@ -48,15 +48,27 @@ NameList loadListFile(const std::filesystem::path& path)
     return splitEntries(readListFile(path));
 }
 
-void loadInputLists(const std::filesystem::path& programDir, InputLists& lists, const ListDecoder& decode)
+std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& programDir, InputLists& lists,
+                                           std::optional<Encoding> forced)
 {
     lists = {};
+    std::array<ListEncoding, 3> encodings{};
     const std::array<NameList*, kListFileNames.size()> targets{&lists.fams, &lists.names, &lists.otchs};
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::filesystem::path path = programDir / kListFileNames[i];
         std::string text = readListFile(path);
-        *targets[i] = splitEntries(decode ? decode(std::move(text), path) : text);
+        // What follows a NUL is no part of the list, and must not decide its encoding.
+        text.resize(std::min(text.find('\0'), text.size()));
+        const Encoding detected = detectEncoding(text);
+        encodings[i] = {detected, forced.value_or(detected)};
+        try {
+            *targets[i] = splitEntries(listToWindows1251(std::move(text), encodings[i].read));
+        } catch (const ConversionError& error) {
+            throw FileError("Cannot read file \"" + path.string() + "\" as " + std::string(encodingName(encodings[i].read))
+                            + ": " + error.what());
+        }
     }
+    return encodings;
 }
 
 } // namespace morvane

@@ -4,10 +4,11 @@
 
 #include "report/name_list.h"
 #include "report/text_file.h"
+#include "search/list_encoding.h"
 
 #include <array>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,12 +33,18 @@ std::string readListFile(const std::filesystem::path& path);
 /// Reads a whole file into entries.
 NameList loadListFile(const std::filesystem::path& path);
 
-/// Turns a list file's bytes into Windows-1251 text before it is split; it may raise an error.
-using ListDecoder = std::function<std::string(std::string bytes, const std::filesystem::path& file)>;
+/// How one list file was read.
+struct ListEncoding {
+    Encoding detected; // what its bytes look like
+    Encoding read;     // what it was read as: the forced encoding, else the detected one
+};
 
-/// Loads fams.txt, names.txt and otch.txt from the program directory into `lists`, in that order,
-/// through `decode` when one is given (else the bytes are taken as they stand). Stops at the first
-/// file that cannot be read or decoded and raises its error; the lists loaded before it stay.
-void loadInputLists(const std::filesystem::path& programDir, InputLists& lists, const ListDecoder& decode = {});
+/// Loads fams.txt, names.txt and otch.txt from the program directory into `lists`, in that order.
+/// Each file's text (up to its first NUL) is read in `forced`, or else in the encoding detected
+/// from its bytes, and converted to Windows-1251 before it is split. Stops at the first file that
+/// cannot be read or converted and raises a FileError naming it (and the line and character that
+/// have no Windows-1251 form); the lists loaded before it stay.
+std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& programDir, InputLists& lists,
+                                           std::optional<Encoding> forced = std::nullopt);
 
 } // namespace morvane

@@ -1,4 +1,4 @@
-// morvane-cli --encoding and --check.
+// morvane-cli reading lists in their encodings, --encoding and --check.
 
 #include "tests/case_name.h"
 #include "tests/cli_runner.h"
@@ -15,7 +15,7 @@ const char* const kLists[] = {"fams.txt", "names.txt", "otch.txt"};
 
 struct EncodingCase {
     const char* name;
-    const char* flag;     // the --encoding argument
+    const char* flag;     // the --encoding argument; none when empty
     const char* iconvTo;  // how the lists are saved
     bool byteOrderMark;
 };
@@ -35,7 +35,8 @@ TEST_P(SameNamesInAnyEncodingTest, GiveByteIdenticalPagesAndSummary)
         const std::string text = convertText(GetParam().iconvTo, "WINDOWS-1251", readFile(kSmall / list));
         writeFile(dir.path() / list, (GetParam().byteOrderMark ? "\xEF\xBB\xBF" : "") + text);
     }
-    const CliResult result = runCli("--dir " + dir.path().string() + " --encoding " + GetParam().flag, scratch);
+    const std::string flag = *GetParam().flag ? std::string(" --encoding ") + GetParam().flag : "";
+    const CliResult result = runCli("--dir " + dir.path().string() + flag, scratch);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, expected.out);
     ASSERT_EQ(fileNames(dir.path() / "out"), fileNames(original.path() / "out"));
@@ -45,24 +46,32 @@ TEST_P(SameNamesInAnyEncodingTest, GiveByteIdenticalPagesAndSummary)
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, SameNamesInAnyEncodingTest,
-    testing::Values(EncodingCase{"Utf8", "utf-8", "UTF-8", false}, EncodingCase{"Utf8WithMark", "utf-8", "UTF-8", true},
-                    EncodingCase{"Koi8r", "koi8-r", "KOI8-R", false},
-                    EncodingCase{"Windows1251", "windows-1251", "WINDOWS-1251", false},
-                    EncodingCase{"AutoUtf8", "auto", "UTF-8", false},
-                    EncodingCase{"AutoUtf8WithMark", "auto", "UTF-8", true},
-                    EncodingCase{"AutoWindows1251", "auto", "WINDOWS-1251", false}),
+    testing::Values(EncodingCase{"Windows1251", "", "WINDOWS-1251", false}, EncodingCase{"Utf8", "", "UTF-8", false},
+                    EncodingCase{"Utf8WithMark", "", "UTF-8", true}, EncodingCase{"Koi8r", "", "KOI8-R", false},
+                    EncodingCase{"ForcedUtf8", "utf-8", "UTF-8", false},
+                    EncodingCase{"ForcedUtf8WithMark", "UTF8", "UTF-8", true},
+                    EncodingCase{"ForcedKoi8r", "KOI8R", "KOI8-R", false},
+                    EncodingCase{"ForcedWindows1251", "cp1251", "WINDOWS-1251", false},
+                    EncodingCase{"AutoKoi8r", "Auto", "KOI8-R", false}),
     CaseName());
 
-TEST(EncodingTest, AutoSaysWhatItTookForEachFileBeyondAscii)
+TEST(EncodingTest, SaysWhichFilesItReadsAsOtherThanWindows1251)
 {
     TempDir dir;
     TempDir scratch;
-    writeFile(dir.path() / "fams.txt", "Ivanov\r\n");
+    writeFile(dir.path() / "fams.txt", "Ivanov\r\n" + toCp1251("Иванов") + "\r\n");
     writeFile(dir.path() / "names.txt", "Иван\r\n");
-    writeFile(dir.path() / "otch.txt", toCp1251("Павлович") + "\r\n");
-    const CliResult result = runCli("--dir " + dir.path().string() + " --encoding auto", scratch);
+    writeFile(dir.path() / "otch.txt", convertText("KOI8-R", "UTF-8", "Павлович\r\nИльич\r\n"));
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "morvane-cli: names.txt read as UTF-8\nmorvane-cli: otch.txt read as Windows-1251\n");
+    EXPECT_EQ(result.err, "morvane-cli: names.txt read as UTF-8\nmorvane-cli: otch.txt read as KOI8-R\n");
+    EXPECT_EQ(runCli("--dir " + dir.path().string() + " --quiet", scratch).err, "");
+
+    writeFile(dir.path() / "fams.txt", "Иванов\r\n");
+    writeFile(dir.path() / "otch.txt", "Павлович\r\n");
+    const CliResult forced = runCli("--dir " + dir.path().string() + " --encoding utf-8", scratch);
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.err, "") << "a choice the user made is not repeated back";
 }
 
 TEST(EncodingTest, ACharacterWithoutAWindows1251FormStopsEverything)
@@ -72,12 +81,28 @@ TEST(EncodingTest, ACharacterWithoutAWindows1251FormStopsEverything)
     writeFile(dir.path() / "fams.txt", "Иванов\r\n");
     writeFile(dir.path() / "names.txt", "Иван\r\nПётр\r\nЏǯорђе\r\n");
     writeFile(dir.path() / "otch.txt", "Павлович\r\n");
-    const CliResult result = runCli("--dir " + dir.path().string() + " --encoding utf-8", scratch);
+    std::filesystem::create_directory(dir.path() / "out");
+    writeFile(dir.path() / "out" / "index.html", "the run before");
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "morvane-cli: Cannot read file \"" + (dir.path() / "names.txt").string()
                               + "\" as UTF-8: line 3 holds \"ǯ\" (U+01EF), which has no Windows-1251 form\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+    EXPECT_EQ(fileNames(dir.path() / "out"), std::set<std::string>{"index.html"});
+    EXPECT_EQ(readFile(dir.path() / "out" / "index.html"), "the run before");
+}
+
+TEST(EncodingTest, AFileForcedToUtf8ThatIsNotNamesItsFirstBadByte)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeFile(dir.path() / "fams.txt", "Ivanov\r\n");
+    writeFile(dir.path() / "names.txt", "Ivan\r\n");
+    writeFile(dir.path() / "otch.txt", "Павлович\r\n" + toCp1251("Ильич") + "\r\n");
+    const CliResult result = runCli("--dir " + dir.path().string() + " --encoding utf-8", scratch);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "morvane-cli: Cannot read file \"" + (dir.path() / "otch.txt").string()
+                              + "\" as UTF-8: line 2 holds the byte 0xC8, which is not UTF-8\n");
 }
 
 TEST(CheckTest, FindsWhatWouldScoreWronglyWithItsLine)
@@ -88,14 +113,15 @@ TEST(CheckTest, FindsWhatWouldScoreWronglyWithItsLine)
                                             toCp1251("Сёмин"), toCp1251("Смирнов") + "  ", "",
                                             toCp1251("Ив") + "\x98" + toCp1251("ан"), toCp1251("Ив") + "\t" + toCp1251("ан")});
     writeListFile(dir.path() / "names.txt", {toCp1251("Анна"), toCp1251("Мария"), toCp1251("Анна")});
-    writeListFile(dir.path() / "otch.txt", {"Петрович"}); // UTF-8 bytes, read as Windows-1251
+    // A UTF-8 entry in a Windows-1251 file: the file as a whole is no UTF-8.
+    writeListFile(dir.path() / "otch.txt", {"Петрович", toCp1251("Ильич")});
     const std::string misread = convertText("UTF-8", "WINDOWS-1251", "Петрович"); // "РџРµС‚..."
 
     const CliResult result = runCli("--dir " + dir.path().string() + " --check", scratch);
     EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.out,
-              "fams.txt:1: п»їИванов: a byte-order mark (EF BB BF) starts the file and is part of this "
-              "entry: use --encoding utf-8\n"
+              "fams.txt:1: п»їИванов: the bytes of a UTF-8 byte-order mark (EF BB BF) start a file read as "
+              "Windows-1251: they are part of this entry\n"
               "fams.txt:2: Петрoв: Latin \"o\" among Cyrillic letters (it looks like Cyrillic \"о\") scores 0\n"
               "fams.txt:3: Сёмин: small \"ё\" scores 0 under every method while \"Ё\" scores: write \"Ё\" or \"е\"\n"
               "fams.txt:4: Смирнов  : trailing spaces\n"
@@ -105,7 +131,43 @@ TEST(CheckTest, FindsWhatWouldScoreWronglyWithItsLine)
               "names.txt:3: Анна: duplicate of line 1\n"
               "otch.txt:1: " + misread + ": looks like UTF-8 read as Windows-1251: use --encoding utf-8\n"
               "Findings: 9 (Latin letters 1, small ё 1, undefined bytes 1, control characters 1, byte-order marks 1, "
-              "UTF-8 as Windows-1251 1, spaces at an end 1, empty entries 1, duplicates 1)\n");
+              "UTF-8 as Windows-1251 1, spaces at an end 1, empty entries 1, duplicates 1, encodings overridden 0)\n");
+}
+
+TEST(CheckTest, SaysWhichListsItReadsAsOtherThanWindows1251)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeListFile(dir.path() / "fams.txt", {toCp1251("Иванов")});
+    writeListFile(dir.path() / "names.txt", {"Иван", "Анна"});
+    writeFile(dir.path() / "otch.txt", convertText("KOI8-R", "UTF-8", "Павлович\r\nИльич\r\n"));
+    const CliResult result = runCli("--dir " + dir.path().string() + " --check", scratch);
+    EXPECT_EQ(result.status, 0) << "reading a list as what it is is no finding";
+    EXPECT_EQ(result.out, "names.txt: read as UTF-8\n"
+                          "otch.txt: read as KOI8-R\n"
+                          "Findings: 0 (Latin letters 0, small ё 0, undefined bytes 0, control characters 0, "
+                          "byte-order marks 0, UTF-8 as Windows-1251 0, spaces at an end 0, empty entries 0, "
+                          "duplicates 0, encodings overridden 0)\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(CheckTest, FindsAListForcedToWindows1251ThatLooksLikeAnotherEncoding)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeListFile(dir.path() / "fams.txt", {toCp1251("Иванов")});
+    writeListFile(dir.path() / "names.txt", {"Анна"});
+    writeFile(dir.path() / "otch.txt", convertText("KOI8-R", "UTF-8", "Павлович\r\n"));
+    const CliResult result = runCli("--dir " + dir.path().string() + " --check --encoding windows-1251", scratch);
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.out,
+              "names.txt: looks like UTF-8 but was read as Windows-1251, as --encoding asked\n"
+              "names.txt:1: " + convertText("UTF-8", "WINDOWS-1251", "Анна")
+                  + ": looks like UTF-8 read as Windows-1251: use --encoding utf-8\n"
+              "otch.txt: looks like KOI8-R but was read as Windows-1251, as --encoding asked\n"
+              "Findings: 3 (Latin letters 0, small ё 0, undefined bytes 0, control characters 0, "
+              "byte-order marks 0, UTF-8 as Windows-1251 1, spaces at an end 0, empty entries 0, "
+              "duplicates 0, encodings overridden 2)\n");
 }
 
 TEST(CheckTest, FindsNothingInTheBundledSamples)

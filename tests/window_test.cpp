@@ -323,6 +323,58 @@ private Q_SLOTS:
             QVERIFY2(std::filesystem::is_regular_file(m_dir->path() / "out" / page), page);
     }
 
+    void theFixtureInAnyEncodingGivesTheSamePages_data()
+    {
+        QTest::addColumn<QString>("savedAs");
+        QTest::addColumn<bool>("byteOrderMark");
+        QTest::newRow("Windows-1251") << QStringLiteral("WINDOWS-1251") << false;
+        QTest::newRow("UTF-8") << QStringLiteral("UTF-8") << false;
+        QTest::newRow("UTF-8 with a byte-order mark") << QStringLiteral("UTF-8") << true;
+        QTest::newRow("KOI8-R") << QStringLiteral("KOI8-R") << false;
+    }
+
+    void theFixtureInAnyEncodingGivesTheSamePages()
+    {
+        QFETCH(QString, savedAs);
+        QFETCH(bool, byteOrderMark);
+        for (const char* list : {"fams.txt", "names.txt", "otch.txt"}) {
+            const std::string text = convertText(savedAs.toLatin1().constData(), "WINDOWS-1251", readFile(kSmallFixture / list));
+            writeFile(m_dir->path() / list, (byteOrderMark ? "\xEF\xBB\xBF" : "") + text);
+        }
+        auto form = openWindow();
+        QVERIFY(m_shown.empty());
+        QCOMPARE(control<QListView>(*form, "lbFams")->model()->index(0, 0).data().toString(), QStringLiteral("Иванов"));
+        QCOMPARE(control<QListView>(*form, "lbotch")->model()->index(2, 0).data().toString(),
+                 QStringLiteral("Константинович"));
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+
+        auto* bar = control<StatusBar>(*form, "StatusBar1");
+        QCOMPARE(bar->panelText(0), QStringLiteral("Найдено соответствий: 4"));
+        QCOMPARE(bar->panelText(1), QStringLiteral("Методом 1:2"));
+        QCOMPARE(bar->panelText(2), QStringLiteral("Методом 2:1"));
+        QCOMPARE(bar->panelText(3), QStringLiteral("Методом 3:1"));
+        for (const std::string& page : fileNames(kSmallFixture / "expected"))
+            QVERIFY2(readFile(m_dir->path() / "out" / page) == readFile(kSmallFixture / "expected" / page), page.c_str());
+    }
+
+    void anUnconvertibleCharacterIsReportedWithFileLineAndCharacter()
+    {
+        writeFile(m_dir->path() / "fams.txt", "Иванов\r\n");
+        writeFile(m_dir->path() / "names.txt", "Иван\r\nПётр\r\nЏǯорђе\r\n");
+        writeFile(m_dir->path() / "otch.txt", "Павлович\r\n");
+        auto form = openWindow();
+
+        QCOMPARE(m_shown.size(), std::size_t{1});
+        QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
+        const QString path = QString::fromStdString((m_dir->path() / "names.txt").string());
+        QCOMPARE(m_shown[0].text, "Cannot read file \"" + path
+                                      + QStringLiteral("\" as UTF-8: line 3 holds \"ǯ\" (U+01EF), which has no Windows-1251 form."));
+        QCOMPARE(control<QLabel>(*form, "lFamsCount")->text(), QStringLiteral("1"));
+        QCOMPARE(control<QListView>(*form, "lbFams")->model()->rowCount(), 1);
+        QCOMPARE(control<QListView>(*form, "lbNames")->model()->rowCount(), 0);
+        QVERIFY(!std::filesystem::exists(m_dir->path() / "out"));
+    }
+
     void cancelStopsALongRun()
     {
         // A billion Combinations without a match, each patronymic reaching past the cut so that

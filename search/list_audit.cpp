@@ -1,6 +1,7 @@
-#include "cli/list_audit.h"
+#include "search/list_audit.h"
 
-#include "cli/text_encoding.h"
+#include "search/list_encoding.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -54,15 +55,19 @@ const char* kindName(FindingKind kind)
 {
     constexpr std::array<const char*, kFindingKinds> kNames{
         "Latin letters",  "small ё",      "undefined bytes", "control characters", "byte-order marks",
-        "UTF-8 as Windows-1251", "spaces at an end", "empty entries",      "duplicates"};
+        "UTF-8 as Windows-1251", "spaces at an end", "empty entries",      "duplicates", "encodings overridden"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 
 } // namespace
 
-std::vector<Finding> auditList(const NameList& entries)
+std::vector<Finding> auditList(const NameList& entries, const ListEncoding& encoding)
 {
     std::vector<Finding> findings;
+    if (encoding.read == Encoding::windows1251 && encoding.detected != Encoding::windows1251)
+        findings.push_back({FindingKind::encodingOverridden, 0, {},
+                            "looks like " + std::string(encodingName(encoding.detected))
+                                + " but was read as Windows-1251, as --encoding asked"});
     std::unordered_map<std::string_view, std::size_t> firstLines;
     firstLines.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -78,7 +83,7 @@ std::vector<Finding> auditList(const NameList& entries)
         }
         if (index == 0 && entry.starts_with("\xEF\xBB\xBF"))
             add(FindingKind::byteOrderMark,
-                "a byte-order mark (EF BB BF) starts the file and is part of this entry: use --encoding utf-8");
+                "the bytes of a UTF-8 byte-order mark (EF BB BF) start a file read as Windows-1251: they are part of this entry");
         // Misread UTF-8 is full of small ё and stray bytes: its one finding says all.
         const bool misreadUtf8 = looksLikeUtf8(entry);
         if (misreadUtf8)
@@ -117,8 +122,12 @@ std::vector<Finding> auditList(const NameList& entries)
 
 void printFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings)
 {
-    for (const Finding& finding : findings)
-        out << file << ":" << finding.line << ": " << windows1251ToUtf8(finding.entry) << ": " << finding.reason << "\n";
+    for (const Finding& finding : findings) {
+        if (finding.line == 0)
+            out << file << ": " << finding.reason << "\n";
+        else
+            out << file << ":" << finding.line << ": " << windows1251ToUtf8(finding.entry) << ": " << finding.reason << "\n";
+    }
 }
 
 void printFindingCounts(std::ostream& out, const std::array<std::size_t, kFindingKinds>& counts)

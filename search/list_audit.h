@@ -1,7 +1,7 @@
 #pragma once
 
-// morvane-cli --check: the entries whose sums would silently be wrong, or that are not what
-// their author meant.
+// The audit of a list (morvane-cli --check): the entries whose sums would silently be wrong, or
+// that are not what their author meant.
 
 #include "search/input_lists.h"
 
@@ -22,21 +22,23 @@ enum class FindingKind {
     spaces,
     emptyEntry,
     duplicate,
+    encodingOverridden,
 };
 
-inline constexpr std::size_t kFindingKinds = 9;
+inline constexpr std::size_t kFindingKinds = 10;
 
 struct Finding {
     FindingKind kind;
-    std::size_t line;
+    std::size_t line; // 0 for a finding about the file as a whole
     std::string entry; // Windows-1251
     std::string reason;
 };
 
-/// The findings of one list, by line.
-std::vector<Finding> auditList(const NameList& entries);
+/// The findings of one list, by line, the file's own first; `encoding` is how its file was read.
+std::vector<Finding> auditList(const NameList& entries, const ListEncoding& encoding);
 
-/// Prints one line per finding, "file:line: entry: reason", the entry as UTF-8.
+/// Prints one line per finding, "file:line: entry: reason", the entry as UTF-8; "file: reason"
+/// for the file as a whole.
 void printFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings);
 
 /// The closing line: how many findings of each kind.
