@@ -43,7 +43,9 @@ inline CliResult runCli(const std::string& args, const TempDir& scratch, const s
 class ChildProcess {
 public:
     /// `ignored`: the signals it starts with set to be ignored, as nohup and background jobs do.
-    ChildProcess(std::vector<std::string> words, const TempDir& scratch, const std::vector<int>& ignored = {})
+    /// `outFd`, when given, takes stdout in place of the file.
+    ChildProcess(std::vector<std::string> words, const TempDir& scratch, const std::vector<int>& ignored = {},
+                 int outFd = -1)
         : m_out(scratch.path() / "stdout")
         , m_err(scratch.path() / "stderr")
     {
@@ -54,9 +56,16 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             setpgid(0, 0);
+            // Whatever the test runner ignores or blocks, the program starts as a shell's
+            // foreground job does: with the default actions, nothing blocked.
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(signalNumber, SIG_DFL);
             for (int signalNumber : ignored)
                 std::signal(signalNumber, SIG_IGN);
-            dup2(open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(outFd >= 0 ? outFd : open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             execv(argv[0], argv.data());
             _exit(127);
@@ -81,13 +90,25 @@ public:
         return std::filesystem::exists(path);
     }
     void send(int signalNumber) const { kill(-m_pid, signalNumber); }
+    /// Waits at most `limit` for the end; true when it came.
+    bool endsWithin(std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!m_ended) {
+            m_ended = waitpid(m_pid, &m_status, WNOHANG) == m_pid;
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return m_ended;
+    }
     /// Waits for the end and returns the status as waitpid gives it.
     int wait()
     {
-        int status = 0;
-        waitpid(m_pid, &status, 0);
+        if (!m_ended)
+            waitpid(m_pid, &m_status, 0);
         m_ended = true;
-        return status;
+        return m_status;
     }
     std::string out() const { return readFile(m_out); }
     std::string err() const { return readFile(m_err); }
@@ -97,6 +118,7 @@ private:
     std::filesystem::path m_err;
     pid_t m_pid = -1;
     bool m_ended = false;
+    int m_status = 0;
 };
 
 } // namespace morvane

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <regex>
+#include <thread>
 #include <vector>
 
 namespace morvane {
@@ -197,21 +202,81 @@ TEST(FaultsTest, HostileNamesAreEscapedInEveryPageAndReachNoPath)
     EXPECT_NE(readFile(dir.path() / "out" / "fam_nam_sur_38.html").find("<h2>&amp;</h2>"), std::string::npos);
 }
 
+// Fills a pipe to the brim, so that the next write into it waits until it is read. Returns the
+// number of bytes it holds.
+std::size_t fillPipe(int writeEnd)
+{
+    const int flags = fcntl(writeEnd, F_GETFL);
+    fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string chunk(4096, '.');
+    std::size_t filled = 0;
+    for (ssize_t written; (written = write(writeEnd, chunk.data(), chunk.size())) > 0;)
+        filled += static_cast<std::size_t>(written);
+    fcntl(writeEnd, F_SETFL, flags);
+    return filled;
+}
+
+// What comes out of a pipe until its writers close it, or until it stays quiet for 10 s.
+std::string readAll(int readEnd)
+{
+    std::string text;
+    char buffer[4096];
+    pollfd ready{readEnd, POLLIN, 0};
+    for (ssize_t size; poll(&ready, 1, 10'000) > 0 && (size = read(readEnd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(size));
+    return text;
+}
+
+// Waits, at most 30 s, until a page ends with its closing line.
+bool pageBecomesWhole(const std::filesystem::path& page)
+{
+    for (int i = 0; i < 3000; ++i) {
+        std::error_code missing;
+        if (std::filesystem::exists(page, missing) && readFile(page).ends_with("</body></html>\r\n"))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST(FaultsTest, ASecondInterruptEndsTheProgramAtOnce)
 {
     TempDir dir;
     TempDir scratch;
     writeSlowLists(dir.path());
 
-    ChildProcess cli({MORVANE_CLI, "--dir", dir.path().string()}, scratch);
-    ASSERT_TRUE(ChildProcess::waitFor(dir.path() / "out"));
+    // Standard output is a full pipe: after the first interrupt the program stops the run,
+    // writes the index page and then waits to print the summary, until the second interrupt
+    // ends it. A program that let the second one pass would print the summary once the pipe is
+    // read.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const std::size_t filled = fillPipe(pipeEnds[1]);
+    ChildProcess cli({MORVANE_CLI, "--dir", dir.path().string()}, scratch, {}, pipeEnds[1]);
+    close(pipeEnds[1]);
+
+    // The list pages are written once the run has begun, and with it the handling of interrupts.
+    ASSERT_TRUE(pageBecomesWhole(dir.path() / "out" / "surs.htm")) << cli.err();
     cli.send(SIGINT);
+    ASSERT_TRUE(pageBecomesWhole(dir.path() / "out" / "index.html")) << "the first interrupt did not end the run";
     cli.send(SIGINT);
+    // The pipe is read only once the program has ended, or had the time to: a write woken by
+    // the reading could still slip the summary in before the interrupt ends the program.
+    cli.endsWithin(std::chrono::seconds(2));
+    const std::string out = readAll(pipeEnds[0]);
+    close(pipeEnds[0]);
+    ASSERT_TRUE(cli.endsWithin(std::chrono::seconds(10)));
+
+    // The program went no further: it neither printed the summary nor tried to, which a write
+    // broken off by the interrupt would report. The note of the stop may have come before.
+    EXPECT_EQ(out.substr(filled), "") << "the summary was printed after the second interrupt";
+    EXPECT_TRUE(std::regex_match(cli.err(), std::regex("(morvane-cli: Stopped after [0-9]+ of 1000 surnames\n)?")))
+        << cli.err();
+    // Ended by the interrupt, or by an exit status that a shell shows the same way.
     const int raw = cli.wait();
-    ASSERT_TRUE(WIFSIGNALED(raw));
-    EXPECT_EQ(WTERMSIG(raw), SIGINT);
-    // The pages closed before the signals are whole.
-    for (const char* page : {"fams.htm", "names.htm", "surs.htm"})
+    EXPECT_TRUE((WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT) || (WIFEXITED(raw) && WEXITSTATUS(raw) == 130))
+        << "wait status " << raw;
+    for (const char* page : {"fams.htm", "names.htm", "surs.htm", "index.html"})
         EXPECT_TRUE(readFile(dir.path() / "out" / page).ends_with("</body></html>\r\n")) << page;
 }
 
