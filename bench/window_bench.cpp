@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     morvane::setMessageBoxHandler([](QMessageBox::Icon, const QString&, const QString&) {});
-    morvane::TForm1 form(argv[1]);
+    morvane::TForm1 form(morvane::WorkFolder{argv[1]});
     form.show();
     // A user clicks a window that is on screen already: its first painting is not the run's.
     if (!QTest::qWaitForWindowExposed(&form)) {
