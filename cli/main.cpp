@@ -255,7 +255,8 @@ int runCommandLine(int argc, char* argv[])
         return audit(lists, encodings) ? kExitFindings : kExitOk;
     for (std::size_t i = 0; i < encodings.size(); ++i) {
         if (!options.encoding && encodings[i].read != morvane::Encoding::windows1251)
-            notes << "morvane-cli: " << morvane::kListFileNames[i] << " read as " << morvane::encodingName(encodings[i].read) << "\n";
+            notes << "morvane-cli: " << (options.dir / morvane::kListFileNames[i]).string() << " read as "
+                  << morvane::encodingName(encodings[i].read) << "\n";
     }
 
     morvane::CliWindow window(options.listsOn, !options.quiet && morvane::isTerminal(stderr));

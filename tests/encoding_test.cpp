@@ -64,7 +64,8 @@ TEST(EncodingTest, SaysWhichFilesItReadsAsOtherThanWindows1251)
     writeFile(dir.path() / "otch.txt", convertText("KOI8-R", "UTF-8", "Павлович\r\nИльич\r\n"));
     const CliResult result = runCli("--dir " + dir.path().string(), scratch);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "morvane-cli: names.txt read as UTF-8\nmorvane-cli: otch.txt read as KOI8-R\n");
+    EXPECT_EQ(result.err, "morvane-cli: " + (dir.path() / "names.txt").string() + " read as UTF-8\nmorvane-cli: "
+                              + (dir.path() / "otch.txt").string() + " read as KOI8-R\n");
     EXPECT_EQ(runCli("--dir " + dir.path().string() + " --quiet", scratch).err, "");
 
     writeFile(dir.path() / "fams.txt", "Иванов\r\n");
