@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything from nothing and runs every test: the whole program (the window's tests
-# headless), then the core and the command line again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of each fuzz target where clang's libFuzzer is present.
+# headless), its packages unpacked and tried, then the core and the command line again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target where
+# clang's libFuzzer is present.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -11,6 +12,7 @@ rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure
+tests/package_test.sh "$build"
 
 sanitize=build/sanitize
 rm -rf "$sanitize"

@@ -49,12 +49,18 @@ std::filesystem::path programFolder()
 
 WorkFolder chooseWorkFolder(const std::filesystem::path& programDir)
 {
-    // The system's own test, which knows about root, read-only mounts and access lists.
-    if (holdsAList(programDir) || QFileInfo(toQString(programDir)).isWritable())
+    if (holdsAList(programDir))
+        return {programDir, {}};
+    // An installation (samples beside bin/) is one even where its bin/ may be written to, as in
+    // ~/.local/bin or an unpacked archive: lists do not belong among the programs there.
+    const std::filesystem::path samples = (programDir / MORVANE_SAMPLES_FROM_BIN).lexically_normal();
+    std::error_code ignored;
+    // The system's own test of writing, which knows about root, read-only mounts and access lists.
+    if (!std::filesystem::is_directory(samples, ignored) && QFileInfo(toQString(programDir)).isWritable())
         return {programDir, {}};
     const std::filesystem::path dataHome =
         toPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    return {dataHome / "morvane", (programDir / MORVANE_SAMPLES_FROM_BIN).lexically_normal()};
+    return {dataHome / "morvane", samples};
 }
 
 void prepareWorkFolder(const WorkFolder& folder)

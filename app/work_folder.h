@@ -16,9 +16,10 @@ struct WorkFolder {
 std::filesystem::path programFolder();
 
 /// Beside the program, as a portable copy is used, when the program's folder holds one of the
-/// lists or may be written to. Otherwise, as for an installed /usr/bin/morvane, the user's data
-/// folder $XDG_DATA_HOME/morvane (by default ~/.local/share/morvane), filled in from the sample
-/// lists installed with the program (share/morvane/samples beside its bin folder).
+/// lists, or when it may be written to and is no installation. Otherwise, as for an installed
+/// /usr/bin/morvane, the user's data folder $XDG_DATA_HOME/morvane (by default
+/// ~/.local/share/morvane), filled in from the sample lists installed with the program
+/// (share/morvane/samples beside its bin folder, which makes it an installation).
 WorkFolder chooseWorkFolder(const std::filesystem::path& programDir);
 
 /// Creates the folder and copies into it each sample list it lacks; a list already there is never

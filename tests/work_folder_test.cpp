@@ -27,13 +27,15 @@ struct FakeInstall {
     std::filesystem::path bin;
     std::filesystem::path samples;
 
-    explicit FakeInstall(const std::filesystem::path& prefix)
+    explicit FakeInstall(const std::filesystem::path& prefix, bool withSamples = true)
         : bin(prefix / "bin")
         , samples(prefix / "share" / "morvane" / "samples")
     {
         std::filesystem::create_directories(bin);
-        std::filesystem::create_directories(samples);
-        copyListFiles(kSamples, samples);
+        if (withSamples) {
+            std::filesystem::create_directories(samples);
+            copyListFiles(kSamples, samples);
+        }
     }
 };
 
@@ -73,27 +75,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("writable");
         QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<bool>("samples");
         QTest::addColumn<bool>("xdgDataHome");
         QTest::addColumn<QString>("expected");
 
         const QStringList none;
         const QStringList all{"fams.txt", "names.txt", "otch.txt"};
-        QTest::addRow("writable, no lists") << true << none << false << "program";
-        QTest::addRow("writable, lists") << true << all << false << "program";
-        QTest::addRow("read-only, lists") << false << all << false << "program";
-        QTest::addRow("read-only, one list") << false << QStringList{"otch.txt"} << false << "program";
-        QTest::addRow("read-only, no lists") << false << none << false << "home";
-        QTest::addRow("read-only, no lists, XDG_DATA_HOME") << false << none << true << "xdg";
+        QTest::addRow("writable, no lists, no samples") << true << none << false << false << "program";
+        QTest::addRow("writable, lists") << true << all << true << false << "program";
+        QTest::addRow("writable, no lists, samples") << true << none << true << false << "home";
+        QTest::addRow("read-only, lists") << false << all << true << false << "program";
+        QTest::addRow("read-only, one list") << false << QStringList{"otch.txt"} << true << false << "program";
+        QTest::addRow("read-only, no lists") << false << none << true << false << "home";
+        QTest::addRow("read-only, no lists, no samples") << false << none << false << false << "home";
+        QTest::addRow("read-only, no lists, XDG_DATA_HOME") << false << none << true << true << "xdg";
     }
 
     void choice()
     {
         QFETCH(bool, writable);
         QFETCH(QStringList, lists);
+        QFETCH(bool, samples);
         QFETCH(bool, xdgDataHome);
         QFETCH(QString, expected);
 
-        const FakeInstall install(m_scratch->path() / "prefix");
+        const FakeInstall install(m_scratch->path() / "prefix", samples);
         for (const QString& list : lists)
             writeListFile(install.bin / list.toStdString(), {"x"});
         const std::filesystem::path xdg = m_scratch->path() / "xdg";

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Makes the packages of a build and tries them as a user would: the .deb unpacked into a scratch
+# root with dpkg-deb, its morvane-cli asked for its version and run on the packaged samples; the
+# .tar.gz holds the same files.
+#   tests/package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+rm -rf "$build/packages"
+(cd "$build" && cpack >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
+deb=$(echo "$build"/packages/morvane_*.deb)
+tgz=$(echo "$build"/packages/morvane-*.tar.gz)
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *fonts-liberation2* ]] || fail "the package does not depend on fonts-liberation2: $depends"
+[[ $depends == *libstdc++6* ]] || fail "the shared libraries' packages are missing from the dependencies: $depends"
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+cli=$root/usr/bin/morvane-cli
+version=$("$cli" --version)
+[[ $version == "morvane-cli $(dpkg-deb -f "$deb" Version)" ]] || fail "--version says '$version', the package $(dpkg-deb -f "$deb" Version)"
+for program in "$root"/usr/bin/*; do
+    missing=$(ldd "$program" | grep 'not found' || true)
+    [ -z "$missing" ] || fail "$(basename "$program") lacks libraries: $missing"
+done
+
+mkdir "$scratch/lists"
+cp "$root"/usr/share/morvane/samples/*.txt "$scratch/lists/"
+"$cli" -q --dir "$scratch/lists" >"$scratch/summary" || fail "the packaged morvane-cli's search ended with $?"
+grep -qE '^Найдено соответствий: [1-9][0-9]*$' "$scratch/summary" || fail "no matches in the summary: $(cat "$scratch/summary")"
+tail -c 16 "$scratch/lists/out/index.html" | grep -q '</body></html>' || fail "the search wrote no whole index page"
+
+# The archive holds what the package holds, under a folder of its own instead of /usr.
+in_deb=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
+in_tgz=$(tar tzf "$tgz" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
+[ "$in_deb" = "$in_tgz" ] || {
+    fail "the archive and the package hold different files:"
+    diff <(echo "$in_deb") <(echo "$in_tgz") | sed 's/^/    /'
+}
+
+[ "$failures" -eq 0 ] && echo "packages: $(basename "$deb") and $(basename "$tgz") pass"
+exit $((failures > 0))
