@@ -12,6 +12,9 @@ int main(int argc, char* argv[])
     // to the window's caption.
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+    // A desktop theme's own style may draw over the window's palette or change its metrics;
+    // Fusion draws the designed layout in the window's colours everywhere.
+    QApplication::setStyle(QStringLiteral("Fusion"));
 
     morvane::TForm1 form(morvane::chooseWorkFolder(morvane::programFolder()));
     form.show();

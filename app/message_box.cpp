@@ -1,5 +1,7 @@
 #include "app/message_box.h"
 
+#include "app/window_palette.h"
+
 #include <QCoreApplication>
 
 namespace morvane {
@@ -21,6 +23,8 @@ void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& capt
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    // A dialog is a window of its own: it takes the application's palette, not its parent's.
+    box.setPalette(windowPalette());
     box.exec();
 }
 

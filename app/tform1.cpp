@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "app/message_box.h"
+#include "app/window_palette.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -98,7 +99,8 @@ TForm1::TForm1(WorkFolder folder, QWidget* parent)
     setFixedSize(730, 399);
     move(284, 214);
     setAutoFillBackground(true);
-    QPalette facePalette = palette();
+    // Set before the controls are made, which take it over; the window's ground is the button face.
+    QPalette facePalette = windowPalette();
     facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
     setPalette(facePalette);
 
