@@ -42,7 +42,8 @@ DISPLAY=:$(cat "$scratch/display")
 export DISPLAY
 home=$scratch/home
 mkdir "$home"
-env -u XDG_DATA_HOME HOME="$home" "$bin/morvane" >"$scratch/log" 2>&1 &
+# The tests may run with QT_QPA_PLATFORM=offscreen: this one needs the display.
+env -u XDG_DATA_HOME QT_QPA_PLATFORM=xcb HOME="$home" "$bin/morvane" >"$scratch/log" 2>&1 &
 app=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Тот кто ищет 666' | head -1) || {
