@@ -14,8 +14,6 @@ namespace morvane {
 namespace {
 
 constexpr std::array<int, StatusBar::kPanelCount> kPanelWidths{250, 150, 150, 150};
-constexpr qint64 kEventIntervalMs = 30;
-constexpr int kCallsPerLook = 64;
 
 // Font sizes are character heights in pixels: the window's layout is fixed in pixels.
 QFont windowFont(int pixelHeight, bool bold = false)
@@ -178,9 +176,8 @@ void TForm1::showLists()
 void TForm1::sbStartClick()
 {
     m_running = true;
-    m_closedDuringRun = false;
-    m_sinceEvents.invalidate();
-    m_callsSinceLook = 0;
+    m_closeRequested = false;
+    m_eventPacer.expire(); // the first look inside the run shows the run's controls at once
     try {
         m_run.run(m_lists, m_folder.path);
     } catch (const std::exception& error) {
@@ -188,6 +185,8 @@ void TForm1::sbStartClick()
         showErrorReport(this, error);
     }
     m_running = false;
+    if (m_closeRequested)
+        close();
 }
 
 void TForm1::showPending()
@@ -207,10 +206,13 @@ void TForm1::sbCancelClick()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing the window stops a run the way the cancel button does: the summary is still written.
+    // Closing the window stops a run the way the cancel button does: the summary is still written,
+    // and the window closes once the run has stopped.
     if (m_running) {
-        m_closedDuringRun = true;
+        m_closeRequested = true;
         m_run.requestStop();
+        event->ignore();
+        return;
     }
     event->accept();
 }
@@ -259,23 +261,17 @@ void TForm1::setPanelText(int panel, const std::string& text)
 
 void TForm1::processEvents()
 {
-    // The run asks after every match: the clock is read only every kCallsPerLook calls.
-    if (m_sinceEvents.isValid()) {
-        if (++m_callsSinceLook < kCallsPerLook)
-            return;
-        m_callsSinceLook = 0;
-        if (m_sinceEvents.elapsed() < kEventIntervalMs)
-            return;
-    }
+    // The run asks after every match and every few milliseconds besides.
+    if (!m_eventPacer.due())
+        return;
     showPending();
     QCoreApplication::processEvents();
-    m_sinceEvents.start();
 }
 
 void TForm1::showMessage(const std::string& text, const std::string& caption)
 {
     showPending();
-    if (m_closedDuringRun)
+    if (m_closeRequested)
         return;
     showMessageBox(this, QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text));
 }

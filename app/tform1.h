@@ -6,10 +6,10 @@
 #include "app/name_list_model.h"
 #include "app/status_bar.h"
 #include "app/work_folder.h"
+#include "search/pacer.h"
 #include "search/search_run.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -76,14 +76,14 @@ private:
     NameListModel* m_otchsModel;
     SearchRun m_run{*this};
     // During a run the window takes the panel texts and the bar's position at every match, but
-    // shows them and handles its events at most every kEventInterval: painting is what costs.
+    // shows them and handles its events only when the pacer says so: painting is what costs.
     std::array<std::string, StatusBar::kPanelCount> m_pendingPanels;
     std::array<bool, StatusBar::kPanelCount> m_panelPending{};
     int m_pendingPosition = 0;
-    QElapsedTimer m_sinceEvents;
-    int m_callsSinceLook = 0;
+    Pacer m_eventPacer{std::chrono::milliseconds(30)};
     bool m_running = false;
-    bool m_closedDuringRun = false;
+    // A close asked for during a run waits until the run has stopped and written its summary.
+    bool m_closeRequested = false;
 };
 
 } // namespace morvane

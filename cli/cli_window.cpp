@@ -11,8 +11,6 @@ namespace morvane {
 
 namespace {
 
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
 std::string formatDuration(std::chrono::duration<double> duration)
 {
     // Clamped so that an estimate of ages still fits the integer it is printed from.
@@ -45,21 +43,20 @@ CliWindow::CliWindow(bool listsOn, bool showProgress)
     : m_listsOn(listsOn)
     , m_showProgress(showProgress)
 {
+    m_drawPacer.expire(); // the line shows from the run's first look
 }
 
 void CliWindow::processEvents()
 {
     if (stopRequested() && m_run)
         m_run->requestStop();
-    if (m_showProgress && Clock::now() - m_lastDrawn >= kRedrawInterval)
+    if (m_showProgress && m_drawPacer.due())
         drawProgress();
 }
 
 void CliWindow::drawProgress()
 {
-    const auto now = Clock::now();
-    m_lastDrawn = now;
-    const std::chrono::duration<double> elapsed = now - m_started;
+    const std::chrono::duration<double> elapsed = Clock::now() - m_started;
     // In floating point: elapsed nanoseconds times the surnames left overflow 64 bits on a long run.
     std::string left = "?";
     if (m_position > 0)

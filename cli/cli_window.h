@@ -3,6 +3,7 @@
 // The command line's stand-in for the window: it keeps the progress, draws it as one line on
 // a terminal, and passes a request to stop on to the run.
 
+#include "search/pacer.h"
 #include "search/search_run.h"
 
 #include <chrono>
@@ -39,7 +40,7 @@ public:
     void showMessage(const std::string&, const std::string&) override {}
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using Clock = Pacer::Clock;
 
     void drawProgress();
 
@@ -49,7 +50,7 @@ private:
     std::int64_t m_maximum = 0;
     std::int64_t m_position = 0;
     Clock::time_point m_started = Clock::now();
-    Clock::time_point m_lastDrawn{};
+    Pacer m_drawPacer{std::chrono::milliseconds(100)};
     bool m_drawn = false;
     int m_writeError = 0;
 };

@@ -3,44 +3,14 @@
 #include "report/method_pages.h"
 #include "report/run_report.h"
 #include "search/match_engine.h"
+#include "search/pacer.h"
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 
 namespace morvane {
 
 namespace {
-
-/// Says when about `interval` has passed since it last said so. The clock is read only every
-/// `callsPerLook` calls, so that asking costs next to nothing.
-class Pacer {
-public:
-    explicit Pacer(std::chrono::milliseconds interval, unsigned callsPerLook = 64)
-        : m_interval(interval)
-        , m_callsPerLook(callsPerLook)
-    {
-    }
-
-    bool due()
-    {
-        if (++m_calls < m_callsPerLook)
-            return false;
-        m_calls = 0;
-        const auto now = Clock::now();
-        if (now - m_last < m_interval)
-            return false;
-        m_last = now;
-        return true;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    std::chrono::milliseconds m_interval;
-    unsigned m_callsPerLook;
-    unsigned m_calls = 0;
-    Clock::time_point m_last = Clock::now();
-};
 
 /// Copies as much of `text` as still fits after the `used` bytes of a Combination.
 std::size_t appendCut(std::array<char, kMaxCombinationBytes>& buffer, std::size_t used, std::string_view text)
@@ -61,6 +31,10 @@ void appendNumber(std::string& text, std::int64_t number)
     char digits[24];
     text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
+
+// How often the run lets the window work when no match does so, and hands the pages to the system.
+constexpr auto kEventInterval = std::chrono::milliseconds(10);
+constexpr auto kFlushInterval = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -148,52 +122,69 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
 bool SearchRun::searchAll(const InputLists& lists, LetterPages& pages)
 {
     MatchEngine engine(lists, !m_listsOn);
-    Pacer eventPacer(std::chrono::milliseconds(50));
-    Pacer flushPacer(std::chrono::milliseconds(100));
-    std::array<char, kMaxCombinationBytes> combination;
+    return m_listsOn ? listAll(lists, engine, pages) : countAll(lists, engine);
+}
 
+bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, LetterPages& pages)
+{
+    Pacer eventPacer(kEventInterval);
+    Pacer flushPacer(kFlushInterval);
+    std::array<char, kMaxCombinationBytes> combination;
     for (std::size_t i = 0; i < lists.fams.size(); ++i) {
-        const unsigned char letter = letterOf(lists.fams[i]);
-        if (!m_listsOn) {
-            if (const auto counts = engine.countSurname(i)) {
-                addCounts(letter, *counts);
-                if (eventPacer.due())
-                    letWindowWork(i);
+        for (std::size_t j = 0; j < lists.names.size(); ++j) {
+            const std::span<const Hit> hits = engine.pairMatches(i, j);
+            std::size_t prefixSize = 0;
+            if (!hits.empty()) {
+                prefixSize = appendCut(combination, 0, lists.fams[i]);
+                prefixSize = appendCut(combination, prefixSize, " ");
+                prefixSize = appendCut(combination, prefixSize, lists.names[j]);
+                prefixSize = appendCut(combination, prefixSize, " ");
+            }
+            for (const Hit& hit : hits) {
+                const std::size_t size = appendCut(combination, prefixSize, lists.otchs[hit.otch]);
+                recordMatch(pages, std::string_view(combination.data(), size), prefixSize, hit.method);
+                // After every match, as the window expects; the window itself decides how often
+                // it handles its events.
+                m_window.setProgressPosition(static_cast<std::int64_t>(i));
+                m_window.processEvents();
+                if (flushPacer.due())
+                    pages.flush();
                 if (m_stopRequested)
                     return false;
-                continue;
+            }
+            if (eventPacer.due()) {
+                if (flushPacer.due())
+                    pages.flush();
+                letWindowWork(i);
+                if (m_stopRequested)
+                    return false;
             }
         }
-        for (std::size_t j = 0; j < lists.names.size(); ++j) {
-            if (m_listsOn) {
-                const std::span<const Hit> hits = engine.pairMatches(i, j);
-                std::size_t prefixSize = 0;
-                if (!hits.empty()) {
-                    prefixSize = appendCut(combination, 0, lists.fams[i]);
-                    prefixSize = appendCut(combination, prefixSize, " ");
-                    prefixSize = appendCut(combination, prefixSize, lists.names[j]);
-                    prefixSize = appendCut(combination, prefixSize, " ");
-                }
-                for (const Hit& hit : hits) {
-                    const std::size_t size = appendCut(combination, prefixSize, lists.otchs[hit.otch]);
-                    recordMatch(pages, std::string_view(combination.data(), size), prefixSize, hit.method);
-                    m_window.setProgressPosition(static_cast<std::int64_t>(i));
-                    m_window.processEvents();
-                    if (flushPacer.due())
-                        pages.flush();
+    }
+    return true;
+}
+
+bool SearchRun::countAll(const InputLists& lists, MatchEngine& engine)
+{
+    Pacer eventPacer(kEventInterval);
+    for (std::size_t i = 0; i < lists.fams.size(); ++i) {
+        const unsigned char letter = letterOf(lists.fams[i]);
+        if (const auto counts = engine.countSurname(i)) {
+            addCounts(letter, *counts);
+        } else {
+            for (std::size_t j = 0; j < lists.names.size(); ++j) {
+                addCounts(letter, engine.countPair(i, j));
+                if (eventPacer.due()) {
+                    letWindowWork(i);
                     if (m_stopRequested)
                         return false;
                 }
-            } else {
-                addCounts(letter, engine.countPair(i, j));
             }
-            if (eventPacer.due()) {
-                pages.flush();
-                letWindowWork(i);
-            }
-            if (m_stopRequested)
-                return false;
         }
+        if (eventPacer.due())
+            letWindowWork(i);
+        if (m_stopRequested)
+            return false;
     }
     return true;
 }

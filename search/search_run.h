@@ -17,6 +17,8 @@
 
 namespace morvane {
 
+class MatchEngine;
+
 struct MatchCounts {
     std::int64_t total = 0;
     /// Indexed by method number 1..3; element 0 is unused.
@@ -60,6 +62,10 @@ public:
 private:
     /// Goes through every Combination; false when a stop ended it early.
     bool searchAll(const InputLists& lists, LetterPages& pages);
+    /// The lists on: every match in Combination order, each written to its page.
+    bool listAll(const InputLists& lists, MatchEngine& engine, LetterPages& pages);
+    /// The lists off: the counts alone.
+    bool countAll(const InputLists& lists, MatchEngine& engine);
     /// With the lists on, each match is written to its page and counted on its own. The first
     /// `pairSize` bytes of the Combination are those of its surname and first name.
     void recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method);

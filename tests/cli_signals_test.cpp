@@ -2,6 +2,7 @@
 
 #include "tests/case_name.h"
 #include "tests/cli_runner.h"
+#include "tests/slow_lists.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@
 namespace morvane {
 namespace {
 
-const std::string kSlowListsSummary = "Фамилий: 1000\nИмён: 1000\nОтчеств: 1000\nНайдено соответствий: 0\n"
+const std::string kSlowListsSummary = "Фамилий: 20000\nИмён: 20000\nОтчеств: 100\nНайдено соответствий: 0\n"
                                       "Методом 1:0\nМетодом 2:0\nМетодом 3:0\n";
 
 struct StopCase {
@@ -46,7 +47,7 @@ TEST_P(CliStopTest, TheRunStopsWritesItsSummaryAndEndsByTheSignal)
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << "; " << cli.err();
     EXPECT_EQ(WTERMSIG(status), GetParam().endedBy);
     EXPECT_EQ(cli.out(), kSlowListsSummary) << "the summary is printed before the end";
-    EXPECT_TRUE(std::regex_match(cli.err(), std::regex("morvane-cli: Stopped after [0-9]+ of 1000 surnames\n")))
+    EXPECT_TRUE(std::regex_match(cli.err(), std::regex("morvane-cli: Stopped after [0-9]+ of 20000 surnames\n")))
         << cli.err();
     EXPECT_TRUE(readFile(lists.path() / "out" / "index.html").ends_with("</body></html>\r\n"))
         << "the index is written to its end";
@@ -92,10 +93,10 @@ TEST(CliSignalsTest, TheJsonSummarySaysTheRunWasStopped)
 
     const nlohmann::json summary = nlohmann::json::parse(cli.out());
     EXPECT_EQ(summary["stopped"], true);
-    EXPECT_EQ(summary["entries"]["surnames"], 1000);
+    EXPECT_EQ(summary["entries"]["surnames"], 20000);
     EXPECT_EQ(cli.err(), "morvane-cli: Stopped after " + std::to_string(summary["surnamesSearched"].get<int>())
-                             + " of 1000 surnames\n");
-    EXPECT_LT(summary["surnamesSearched"], 1000);
+                             + " of 20000 surnames\n");
+    EXPECT_LT(summary["surnamesSearched"], 20000);
 }
 
 TEST(CliSignalsTest, AFileSizeLimitIsAWriteError)

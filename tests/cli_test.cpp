@@ -1,6 +1,7 @@
 // morvane-cli, run as a user would run it.
 
 #include "tests/cli_runner.h"
+#include "tests/slow_lists.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,13 +89,46 @@ bool hasScript()
     return std::system("command -v script >/dev/null") == 0;
 }
 
+class CliInterruptTest : public CliTest, public testing::WithParamInterface<SlowShape> {};
+
+TEST_P(CliInterruptTest, StopsTheRunLikeTheCancelButtonWithin500Ms)
+{
+    writeSlowLists(lists.path(), GetParam());
+    // The interrupt comes 100 ms after the run has begun its pages; the shell reports the exit
+    // status and the milliseconds from the interrupt to the exit.
+    const std::filesystem::path dir = lists.path();
+    const std::string command = std::string(MORVANE_CLI) + " --dir " + dir.string() + " >" + (scratch.path() / "out").string()
+                                + " 2>/dev/null & pid=$!; while [ ! -e " + (dir / "out" / "index.html").string()
+                                + " ]; do sleep 0.01; done; sleep 0.1; start=$(date +%s%N); kill -INT $pid; wait $pid; "
+                                  "status=$?; echo $status $(( ($(date +%s%N) - start) / 1000000 )) >"
+                                + (scratch.path() / "result").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int status = 0;
+    long milliseconds = 0;
+    std::istringstream(readFile(scratch.path() / "result")) >> status >> milliseconds;
+    EXPECT_EQ(status, 130);
+    EXPECT_LT(milliseconds, 500);
+    const std::string out = readFile(scratch.path() / "out");
+    EXPECT_TRUE(out.starts_with("Фамилий: " + std::to_string(GetParam().fams) + "\n")) << out;
+    if (!GetParam().matches) {
+        EXPECT_NE(out.find("Найдено соответствий: 0\n"), std::string::npos) << out;
+    }
+    const std::string index = readFile(dir / "out" / "index.html");
+    EXPECT_TRUE(index.ends_with("</body></html>\r\n")) << "the summary is written after a stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CliInterruptTest, testing::ValuesIn(slowShapes()),
+                         [](const testing::TestParamInfo<SlowShape>& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, OnATerminalAProgressLineIsDrawnAndClearedAtTheEnd)
 {
     if (!hasScript())
         GTEST_SKIP() << "no script(1) here to give the program a terminal";
     writeSlowLists(lists.path());
     const std::string shown = shownOnATerminal(lists.path(), scratch, 0);
-    EXPECT_TRUE(shown.starts_with("\r\033[KФамилий: 0 из 1000, найдено: 0, прошло 0:00, осталось ?")) << shown;
+    // The first line comes at the run's first look, a few milliseconds in.
+    EXPECT_TRUE(shown.starts_with("\r\033[KФамилий: ")) << shown;
+    EXPECT_NE(shown.find(" из 20000, найдено: 0, прошло 0:00, осталось "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\033[Kmorvane-cli: Stopped after "), std::string::npos)
         << "the line is cleared before the note and the summary";
 }

@@ -4,6 +4,7 @@
 #include "tests/case_name.h"
 #include "tests/cli_runner.h"
 #include "tests/cp1251.h"
+#include "tests/slow_lists.h"
 
 #include <gtest/gtest.h>
 

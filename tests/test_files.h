@@ -63,15 +63,6 @@ inline void copyListFiles(const std::filesystem::path& from, const std::filesyst
         std::filesystem::copy_file(from / list, to / list, std::filesystem::copy_options::overwrite_existing);
 }
 
-/// Lists of a billion Combinations without a match, each patronymic reaching past the cut so
-/// that every one must be looked at: minutes of work, for tests that stop a run.
-inline void writeSlowLists(const std::filesystem::path& dir)
-{
-    writeListFile(dir / "fams.txt", std::vector<std::string>(1000, "x"));
-    writeListFile(dir / "names.txt", std::vector<std::string>(1000, "y"));
-    writeListFile(dir / "otch.txt", std::vector<std::string>(1000, std::string(300, 'z')));
-}
-
 /// The names of the files in a folder.
 inline std::set<std::string> fileNames(const std::filesystem::path& dir)
 {

@@ -3,6 +3,7 @@
 #include "app/message_box.h"
 #include "app/tform1.h"
 #include "tests/cp1251.h"
+#include "tests/slow_lists.h"
 #include "tests/test_files.h"
 
 #include <QtTest>
@@ -375,46 +376,48 @@ private Q_SLOTS:
         QVERIFY(!std::filesystem::exists(m_dir->path() / "out"));
     }
 
-    void cancelStopsALongRun()
+    void stoppingALongRun_data()
     {
-        // A billion Combinations without a match, each patronymic reaching past the cut so that
-        // every one must be looked at: minutes of work unless stopped.
-        writeListFile(m_dir->path() / "fams.txt", NameList(1000, "x"));
-        writeListFile(m_dir->path() / "names.txt", NameList(1000, "y"));
-        writeListFile(m_dir->path() / "otch.txt", NameList(1000, std::string(300, 'z')));
-        auto form = openWindow();
-        QTest::mouseClick(control(*form, "cbLog"), Qt::LeftButton, {}, QPoint(5, 8));
-        QVERIFY(!control<QCheckBox>(*form, "cbLog")->isChecked());
-
-        QTimer::singleShot(200, form.get(), [&] { QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton); });
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
-        const qint64 elapsed = clock.elapsed();
-
-        auto* progress = control<QProgressBar>(*form, "ProgressBar1");
-        QVERIFY2(progress->value() < progress->maximum(), "stopped before the last surname");
-        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
-        QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
-        const std::string index = readFile(m_dir->path() / "out" / "index.html");
-        QVERIFY(index.ends_with("</body></html>\r\n"));
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("byClosing");
+        const std::vector<SlowShape> shapes = slowShapes();
+        for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
+            QTest::addRow("%s, cancel clicked", shapes[shape].name) << static_cast<int>(shape) << false;
+            QTest::addRow("%s, window closed", shapes[shape].name) << static_cast<int>(shape) << true;
+        }
     }
 
-    void closingTheWindowStopsTheRun()
+    void stoppingALongRun()
     {
-        writeListFile(m_dir->path() / "fams.txt", NameList(1000, "x"));
-        writeListFile(m_dir->path() / "names.txt", NameList(1000, "y"));
-        writeListFile(m_dir->path() / "otch.txt", NameList(1000, std::string(300, 'z')));
+        QFETCH(int, shape);
+        QFETCH(bool, byClosing);
+        writeSlowLists(m_dir->path(), slowShapes()[static_cast<std::size_t>(shape)]);
         auto form = openWindow();
 
-        QTimer::singleShot(200, form.get(), [&] { form->close(); });
-        QElapsedTimer clock;
-        clock.start();
+        // Fires at the window's first handling of its events 100 ms into the run.
+        QElapsedTimer sinceStop;
+        QTimer::singleShot(100, form.get(), [&] {
+            sinceStop.start();
+            if (byClosing)
+                form->close();
+            else
+                QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton);
+        });
         QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
 
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(m_shown.empty(), "no closing message for a window that is gone");
-        QVERIFY(readFile(m_dir->path() / "out" / "index.html").ends_with("</body></html>\r\n"));
+        QVERIFY2(sinceStop.isValid(), "the window handled its events during the run");
+        QVERIFY2(sinceStop.elapsed() < 500, qPrintable(QString::number(sinceStop.elapsed()) + " ms to stop"));
+        auto* progress = control<QProgressBar>(*form, "ProgressBar1");
+        QVERIFY2(progress->value() < progress->maximum(), "stopped before the last surname");
+        const std::string index = readFile(m_dir->path() / "out" / "index.html");
+        QVERIFY2(index.ends_with("</body></html>\r\n"), "the summary is written after a stop");
+        if (byClosing) {
+            QVERIFY2(m_shown.empty(), "no closing message for a window that is closing");
+            QVERIFY2(!form->isVisible(), "the window closes once the run has stopped, which ends the program");
+        } else {
+            QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
+            QVERIFY(form->isVisible());
+        }
     }
 
     void aFileErrorDuringTheRunIsReported()
