@@ -178,8 +178,8 @@ void printSummary(const morvane::InputLists& lists, const morvane::MatchCounts& 
               << "Имён: " << lists.names.size() << "\n"
               << "Отчеств: " << lists.otchs.size() << "\n"
               << "Найдено соответствий: " << counts.total << "\n";
-    for (int method = 1; method <= 3; ++method)
-        std::cout << "Методом " << method << ":" << counts.byMethod[method] << "\n";
+    for (const morvane::Method method : morvane::kMethods)
+        std::cout << "Методом " << static_cast<int>(method) << ":" << counts.byMethod[method] << "\n";
 }
 
 /// The summary for scripts, on one line: a run over many folders prints one object each.
@@ -197,7 +197,10 @@ void printJsonSummary(const morvane::InputLists& lists, const morvane::MatchCoun
         {"entries", {{"surnames", lists.fams.size()}, {"names", lists.names.size()}, {"patronymics", lists.otchs.size()}}},
         {"matches",
          {{"total", counts.total},
-          {"byMethod", {{"1", counts.byMethod[1]}, {"2", counts.byMethod[2]}, {"3", counts.byMethod[3]}}},
+          {"byMethod",
+           {{"1", counts.byMethod[morvane::Method::v1]},
+            {"2", counts.byMethod[morvane::Method::v2]},
+            {"3", counts.byMethod[morvane::Method::v3]}}},
           {"byLetter", byLetter}}},
         {"stopped", window.surnamesSearched() < window.surnamesTotal()},
         {"surnamesSearched", window.surnamesSearched()},

@@ -3,6 +3,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "reference/reference_search.h"
+#include "search/match_counting.h"
 #include "search/match_engine.h"
 
 #include <algorithm>
@@ -42,21 +43,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
 
-    for (const bool counting : {false, true}) {
-        morvane::MatchEngine engine(lists, counting);
-        std::vector<morvane::ReferenceMatch> found;
-        for (std::size_t i = 0; i < lists.fams.size(); ++i) {
-            morvane::MethodCounts bySurname;
-            for (std::size_t j = 0; j < lists.names.size(); ++j) {
-                for (const morvane::Hit& hit : engine.pairMatches(i, j)) {
-                    found.push_back({i, j, hit.otch, hit.method});
-                    ++bySurname.byMethod[static_cast<int>(hit.method)];
-                }
+    morvane::MatchEngine engine(lists);
+    std::vector<morvane::ReferenceMatch> found;
+    std::vector<morvane::MethodCounts> bySurname(lists.fams.size());
+    for (std::size_t i = 0; i < lists.fams.size(); ++i) {
+        for (std::size_t j = 0; j < lists.names.size(); ++j) {
+            for (const morvane::Hit& hit : engine.pairMatches(i, j)) {
+                found.push_back({i, j, hit.otch, hit.method});
+                ++bySurname[i].byMethod[hit.method];
             }
-            if (const auto atOnce = engine.countSurname(i))
-                FUZZ_CHECK(atOnce->byMethod == bySurname.byMethod);
         }
-        FUZZ_CHECK(found == expected);
     }
+    FUZZ_CHECK(found == expected);
+
+    std::vector<morvane::MethodCounts> counted(lists.fams.size());
+    morvane::countMatches(
+        engine,
+        [&](std::size_t fam, const morvane::MethodCounts& counts) {
+            for (const morvane::Method method : morvane::kMethods)
+                counted[fam].byMethod[method] += counts.byMethod[method];
+        },
+        [](std::size_t) { return true; });
+    for (std::size_t i = 0; i < lists.fams.size(); ++i)
+        FUZZ_CHECK(counted[i].byMethod == bySurname[i].byMethod);
     return 0;
 }

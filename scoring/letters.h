@@ -3,6 +3,7 @@
 // Letters of Windows-1251 text and their values under the three numbering methods.
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +19,16 @@ inline constexpr std::size_t kMaxCombinationBytes = 255;
 enum class Method { v1 = 1, v2 = 2, v3 = 3 };
 
 inline constexpr std::array<Method, 3> kMethods{Method::v1, Method::v2, Method::v3};
+
+/// One value for each method, looked up by the method.
+template <typename T>
+struct PerMethod {
+    std::array<T, 3> values{};
+
+    constexpr T& operator[](Method method) { return values[static_cast<std::size_t>(method) - 1]; }
+    constexpr const T& operator[](Method method) const { return values[static_cast<std::size_t>(method) - 1]; }
+    auto operator<=>(const PerMethod&) const = default;
+};
 
 /// "v1", "v2" or "v3": the name of a method on the pages.
 constexpr std::string_view methodTag(Method method)

@@ -9,53 +9,39 @@ namespace morvane {
 namespace {
 
 // The method pairs of the two-method counts, in the order m_two keeps them.
-constexpr std::array<std::array<int, 2>, 3> kMethodPairs{{{0, 1}, {0, 2}, {1, 2}}};
+constexpr std::array<std::array<Method, 2>, 3> kMethodPairs{
+    {{Method::v1, Method::v2}, {Method::v1, Method::v3}, {Method::v2, Method::v3}}};
 
-struct Group {
-    Sums sums;
-    std::int64_t count;
-};
-
-/// Equal sums taken together, so that each distinct value is visited once.
-std::vector<Group> groupsOf(std::vector<Sums> sums)
+Sums targetsOf(const Sums& surname, int target)
 {
-    std::sort(sums.begin(), sums.end());
-    std::vector<Group> groups;
-    for (const Sums& value : sums) {
-        if (!groups.empty() && groups.back().sums == value)
-            ++groups.back().count;
-        else
-            groups.push_back({value, 1});
-    }
-    return groups;
+    Sums targets;
+    for (const Method method : kMethods)
+        targets[method] = target - surname[method];
+    return targets;
 }
 
-Sums targetsOf(const Sums& surname)
-{
-    return {kMatchTarget - surname[0], kMatchTarget - surname[1], kMatchTarget - surname[2]};
-}
-
-std::uint64_t pairKey(const Sums& sums, int a, int b)
+std::uint64_t pairKey(const Sums& sums, Method a, Method b)
 {
     return static_cast<std::uint64_t>(sums[a]) << 32 | static_cast<std::uint32_t>(sums[b]);
 }
 
 std::uint64_t tripleKey(const Sums& sums)
 {
-    return static_cast<std::uint64_t>(sums[0]) << 40 | static_cast<std::uint64_t>(sums[1]) << 20
-           | static_cast<std::uint64_t>(sums[2]);
+    return static_cast<std::uint64_t>(sums[Method::v1]) << 40 | static_cast<std::uint64_t>(sums[Method::v2]) << 20
+           | static_cast<std::uint64_t>(sums[Method::v3]);
 }
 
 } // namespace
 
-CompletionTable::TargetCounts::TargetCounts()
-    : m_plane(static_cast<std::size_t>(kSpan) * kSpan)
+CompletionTable::TargetCounts::TargetCounts(int span)
+    : m_span(span)
+    , m_plane(static_cast<std::size_t>(span) * static_cast<std::size_t>(span))
 {
 }
 
 void CompletionTable::TargetCounts::addTarget(int x, int y, std::uint64_t key)
 {
-    m_plane[static_cast<std::size_t>(x) * kSpan + y] = true;
+    m_plane[static_cast<std::size_t>(x) * static_cast<std::size_t>(m_span) + static_cast<std::size_t>(y)] = true;
     m_keys.push_back(key);
 }
 
@@ -68,60 +54,92 @@ void CompletionTable::TargetCounts::finishTargets()
 
 void CompletionTable::TargetCounts::count(int x, int y, std::uint64_t key, std::int64_t completions)
 {
-    if (!m_plane[static_cast<std::size_t>(x) * kSpan + y])
+    if (!m_plane[static_cast<std::size_t>(x) * static_cast<std::size_t>(m_span) + static_cast<std::size_t>(y)])
         return;
     const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
     if (found != m_keys.end() && *found == key)
-        m_counts[found - m_keys.begin()] += completions;
+        m_counts[static_cast<std::size_t>(found - m_keys.begin())] += completions;
 }
 
 std::int64_t CompletionTable::TargetCounts::at(std::uint64_t key) const
 {
     const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    return found != m_keys.end() && *found == key ? m_counts[found - m_keys.begin()] : 0;
+    return found != m_keys.end() && *found == key ? m_counts[static_cast<std::size_t>(found - m_keys.begin())] : 0;
 }
 
-std::optional<CompletionTable> CompletionTable::build(const std::vector<Sums>& names, const std::vector<Sums>& otchs,
-                                                      const std::vector<Sums>& surnames, double maxCost)
+std::vector<CompletionTable::SumCount> CompletionTable::countSums(std::vector<Sums> sums)
 {
-    const std::vector<Group> nameGroups = groupsOf(names);
-    const std::vector<Group> otchGroups = groupsOf(otchs);
-    if (static_cast<double>(nameGroups.size()) * static_cast<double>(otchGroups.size()) > maxCost)
-        return std::nullopt;
+    std::sort(sums.begin(), sums.end());
+    std::vector<SumCount> counts;
+    for (const Sums& value : sums) {
+        if (!counts.empty() && counts.back().sums == value)
+            ++counts.back().count;
+        else
+            counts.push_back({value, 1});
+    }
+    return counts;
+}
 
-    CompletionTable table;
-    for (auto& counts : table.m_one)
-        counts.assign(kSpan, 0);
+CompletionTable::CompletionTable(int target)
+    : m_target(target)
+    , m_span(target + 1)
+    , m_two{TargetCounts(m_span), TargetCounts(m_span), TargetCounts(m_span)}
+    , m_three(m_span)
+{
+    for (const Method method : kMethods)
+        m_one[method].assign(static_cast<std::size_t>(m_span), 0);
+}
+
+double CompletionTable::cost(const std::vector<Block>& blocks)
+{
+    double cost = 0;
+    for (const Block& block : blocks)
+        cost += static_cast<double>(block.names.size()) * static_cast<double>(block.otchs.size());
+    return cost;
+}
+
+std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& blocks, const std::vector<Sums>& surnames,
+                                                      int target, const std::function<bool()>& keepGoing)
+{
+    CompletionTable table(target);
     for (const Sums& surname : surnames) {
-        const Sums target = targetsOf(surname);
+        const Sums targets = targetsOf(surname, target);
         for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
             const auto [a, b] = kMethodPairs[p];
-            if (target[a] >= 0 && target[b] >= 0)
-                table.m_two[p].addTarget(target[a], target[b], pairKey(target, a, b));
+            if (targets[a] >= 0 && targets[b] >= 0)
+                table.m_two[p].addTarget(targets[a], targets[b], pairKey(targets, a, b));
         }
-        if (target[0] >= 0 && target[1] >= 0 && target[2] >= 0)
-            table.m_three.addTarget(target[0], target[1], tripleKey(target));
+        if (targets[Method::v1] >= 0 && targets[Method::v2] >= 0 && targets[Method::v3] >= 0)
+            table.m_three.addTarget(targets[Method::v1], targets[Method::v2], tripleKey(targets));
     }
     for (TargetCounts& counts : table.m_two)
         counts.finishTargets();
     table.m_three.finishTargets();
 
-    for (const Group& name : nameGroups) {
-        for (const Group& otch : otchGroups) {
-            const Sums sum{name.sums[0] + otch.sums[0], name.sums[1] + otch.sums[1], name.sums[2] + otch.sums[2]};
-            const std::array<bool, 3> usable{sum[0] < kSpan, sum[1] < kSpan, sum[2] < kSpan};
-            const std::int64_t count = name.count * otch.count;
-            for (int m = 0; m < 3; ++m) {
-                if (usable[m])
-                    table.m_one[m][sum[m]] += count;
+    for (const Block& block : blocks) {
+        for (const SumCount& name : block.names) {
+            if (!keepGoing())
+                return std::nullopt;
+            for (const SumCount& otch : block.otchs) {
+                Sums sum;
+                PerMethod<bool> usable;
+                for (const Method method : kMethods) {
+                    sum[method] = name.sums[method] + otch.sums[method];
+                    usable[method] = sum[method] < table.m_span;
+                }
+                const std::int64_t count = name.count * otch.count;
+                for (const Method method : kMethods) {
+                    if (usable[method])
+                        table.m_one[method][static_cast<std::size_t>(sum[method])] += count;
+                }
+                for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
+                    const auto [a, b] = kMethodPairs[p];
+                    if (usable[a] && usable[b])
+                        table.m_two[p].count(sum[a], sum[b], pairKey(sum, a, b), count);
+                }
+                if (usable[Method::v1] && usable[Method::v2] && usable[Method::v3])
+                    table.m_three.count(sum[Method::v1], sum[Method::v2], tripleKey(sum), count);
             }
-            for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
-                const auto [a, b] = kMethodPairs[p];
-                if (usable[a] && usable[b])
-                    table.m_two[p].count(sum[a], sum[b], pairKey(sum, a, b), count);
-            }
-            if (usable[0] && usable[1] && usable[2])
-                table.m_three.count(sum[0], sum[1], tripleKey(sum), count);
         }
     }
     return table;
@@ -129,20 +147,24 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Sums>& n
 
 MethodCounts CompletionTable::countFor(const Sums& surname) const
 {
-    const Sums target = targetsOf(surname);
-    const std::array<bool, 3> reachable{target[0] >= 0, target[1] >= 0, target[2] >= 0};
-    const auto one = [&](int m) { return reachable[m] ? m_one[m][target[m]] : 0; };
+    const Sums targets = targetsOf(surname, m_target);
+    PerMethod<bool> reachable;
+    for (const Method method : kMethods)
+        reachable[method] = targets[method] >= 0;
+    const auto one = [&](Method m) { return reachable[m] ? m_one[m][static_cast<std::size_t>(targets[m])] : 0; };
     const auto two = [&](std::size_t p) {
         const auto [a, b] = kMethodPairs[p];
-        return reachable[a] && reachable[b] ? m_two[p].at(pairKey(target, a, b)) : 0;
+        return reachable[a] && reachable[b] ? m_two[p].at(pairKey(targets, a, b)) : 0;
     };
-    const std::int64_t three = reachable[0] && reachable[1] && reachable[2] ? m_three.at(tripleKey(target)) : 0;
+    const std::int64_t three = reachable[Method::v1] && reachable[Method::v2] && reachable[Method::v3]
+                                   ? m_three.at(tripleKey(targets))
+                                   : 0;
 
     // Each completion is counted under the first method it matches.
     MethodCounts counts;
-    counts.byMethod[1] = one(0);
-    counts.byMethod[2] = one(1) - two(0);
-    counts.byMethod[3] = one(2) - two(1) - two(2) + three;
+    counts.byMethod[Method::v1] = one(Method::v1);
+    counts.byMethod[Method::v2] = one(Method::v2) - two(0);
+    counts.byMethod[Method::v3] = one(Method::v3) - two(1) - two(2) + three;
     return counts;
 }
 

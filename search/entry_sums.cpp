@@ -9,7 +9,7 @@ Sums sumsOf(std::string_view text, std::size_t length)
     Sums sums{};
     for (const char byte : text.substr(0, length)) {
         for (const Method method : kMethods)
-            sums[static_cast<int>(method) - 1] += byteValue(method, byte);
+            sums[method] += byteValue(method, byte);
     }
     return sums;
 }

@@ -11,14 +11,14 @@
 
 namespace morvane {
 
-/// A sum under each method, indexed by method number − 1.
-using Sums = std::array<int, 3>;
+/// A sum under each method.
+using Sums = PerMethod<int>;
 
-/// Matches per method, indexed by method number 1..3; element 0 is unused.
+/// Matches per method.
 struct MethodCounts {
-    std::array<std::int64_t, 4> byMethod{};
+    PerMethod<std::int64_t> byMethod;
 
-    std::int64_t total() const { return byMethod[1] + byMethod[2] + byMethod[3]; }
+    std::int64_t total() const { return byMethod[Method::v1] + byMethod[Method::v2] + byMethod[Method::v3]; }
 };
 
 /// The sums of the first `length` bytes of `text` (all of it when shorter).

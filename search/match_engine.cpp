@@ -7,123 +7,149 @@ namespace morvane {
 
 namespace {
 
-constexpr int kSumCount = kMatchTarget + 1; // a part's sum above 666 can never be completed
-constexpr double kMaxTableCost = 5e7;
-
-} // namespace
-
-std::vector<MatchEngine::Entry> MatchEngine::entriesOf(const NameList& list)
+std::vector<Sums> fullSums(const NameList& list)
 {
-    std::vector<Entry> entries;
-    entries.reserve(list.size());
-    for (const std::string& text : list)
-        entries.push_back({sumsOf(text), text.size()});
-    return entries;
+    std::vector<Sums> sums;
+    sums.reserve(list.size());
+    for (const std::string& entry : list)
+        sums.push_back(sumsOf(entry));
+    return sums;
 }
 
-std::size_t MatchEngine::longest(const std::vector<Entry>& entries)
+/// The held lengths that occur in a list.
+RoomSet lengthsIn(const NameList& list)
+{
+    RoomSet lengths;
+    for (const std::string& entry : list)
+        lengths.set(heldLength(entry.size()));
+    return lengths;
+}
+
+std::size_t longest(const RoomSet& lengths)
 {
     std::size_t length = 0;
-    for (const Entry& entry : entries)
-        length = std::max(length, entry.length);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        if (lengths[i])
+            length = i;
+    }
     return length;
 }
 
-Sums MatchEngine::sumsWithin(const std::string& text, const Entry& entry, std::size_t room)
+RoomSet nameRooms(const RoomSet& famLengths, std::size_t longestName)
 {
-    return room >= entry.length ? entry.sums : sumsOf(text, room);
+    RoomSet rooms;
+    for (std::size_t fam = 0; fam < famLengths.size(); ++fam) {
+        if (famLengths[fam] && nameRoomAfter(fam) < longestName)
+            rooms.set(nameRoomAfter(fam));
+    }
+    return rooms;
 }
 
-MatchEngine::MatchEngine(const InputLists& lists, bool countSurnames)
-    : m_lists(lists)
-    , m_fams(entriesOf(lists.fams))
-    , m_names(entriesOf(lists.names))
-    , m_otchs(entriesOf(lists.otchs))
-    , m_longestName(longest(m_names))
-    , m_longestOtch(longest(m_otchs))
+RoomSet otchRooms(const RoomSet& famLengths, const RoomSet& nameLengths, std::size_t longestOtch)
 {
-    for (int m = 0; m < 3; ++m) {
-        std::vector<std::size_t>& start = m_sumStart[m];
-        start.assign(kSumCount + 1, 0);
-        for (const Entry& otch : m_otchs) {
-            if (otch.sums[m] < kSumCount)
-                ++start[otch.sums[m] + 1];
-        }
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        std::vector<std::size_t> next(start.begin(), start.end() - 1);
-        m_otchsBySum[m].resize(start.back());
-        for (std::size_t k = 0; k < m_otchs.size(); ++k) {
-            if (m_otchs[k].sums[m] < kSumCount)
-                m_otchsBySum[m][next[m_otchs[k].sums[m]]++] = k;
+    RoomSet rooms;
+    for (std::size_t fam = 0; fam < famLengths.size(); ++fam) {
+        for (std::size_t name = 0; famLengths[fam] && name < nameLengths.size(); ++name) {
+            if (nameLengths[name] && otchRoomAfter(fam, name) < longestOtch)
+                rooms.set(otchRoomAfter(fam, name));
         }
     }
+    return rooms;
+}
 
-    m_otchsLongestFirst.resize(m_otchs.size());
-    std::iota(m_otchsLongestFirst.begin(), m_otchsLongestFirst.end(), std::size_t{0});
-    std::stable_sort(m_otchsLongestFirst.begin(), m_otchsLongestFirst.end(),
-                     [this](std::size_t a, std::size_t b) { return m_otchs[a].length > m_otchs[b].length; });
+} // namespace
 
-    if (countSurnames) {
-        const auto sumsOfAll = [](const std::vector<Entry>& entries) {
-            std::vector<Sums> sums;
-            sums.reserve(entries.size());
-            for (const Entry& entry : entries)
-                sums.push_back(entry.sums);
-            return sums;
-        };
-        std::vector<Sums> surnames;
-        for (std::size_t i = 0; i < m_fams.size(); ++i) {
-            if (neverCut(i))
-                surnames.push_back(m_fams[i].sums);
+MatchEngine::MatchEngine(const InputLists& lists, int target)
+    : m_target(target)
+    , m_fams(lists.fams, fullSums(lists.fams), {})
+    , m_names(lists.names, fullSums(lists.names), nameRooms(lengthsIn(lists.fams), longest(lengthsIn(lists.names))))
+    , m_otchs(lists.otchs, fullSums(lists.otchs),
+              otchRooms(lengthsIn(lists.fams), lengthsIn(lists.names), longest(lengthsIn(lists.otchs))))
+    , m_longestOtch(longest(lengthsIn(lists.otchs)))
+{
+    const RoomSet rooms = otchRooms(lengthsIn(lists.fams), lengthsIn(lists.names), m_longestOtch);
+    for (const Method method : kMethods) {
+        m_full[method] = fullIndex(method);
+        for (std::size_t room = 0; room < rooms.size(); ++room) {
+            if (rooms[room])
+                m_cut[room][method] = cutIndex(method, room);
         }
-        // The table pays off when it costs less than visiting every surname and first name; and
-        // it is built in one go, where no stop can come, so a table that would take more than
-        // about a second is not built either.
-        const double pairs = static_cast<double>(m_fams.size()) * static_cast<double>(m_names.size());
-        m_completions = CompletionTable::build(sumsOfAll(m_names), sumsOfAll(m_otchs), surnames,
-                                               std::min(pairs, kMaxTableCost));
     }
 }
 
-bool MatchEngine::neverCut(std::size_t fam) const
+MatchEngine::SumIndex MatchEngine::fullIndex(Method method) const
 {
-    return m_fams[fam].length + 1 + m_longestName + 1 + m_longestOtch <= kMaxCombinationBytes;
+    SumIndex index;
+    index.start.assign(static_cast<std::size_t>(m_target) + 2, 0);
+    for (std::size_t otch = 0; otch < m_otchs.size(); ++otch) {
+        if (m_otchs.full(otch)[method] <= m_target)
+            ++index.start[static_cast<std::size_t>(m_otchs.full(otch)[method]) + 1];
+    }
+    std::partial_sum(index.start.begin(), index.start.end(), index.start.begin());
+    // Shortest first within a sum, so that those that fit a room are where a sum's run begins.
+    std::vector<std::size_t> byLength(m_otchs.size());
+    std::iota(byLength.begin(), byLength.end(), std::size_t{0});
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [this](std::size_t a, std::size_t b) { return m_otchs.length(a) < m_otchs.length(b); });
+    std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
+    index.entries.resize(index.start.back());
+    index.lengths.resize(index.start.back());
+    for (const std::size_t otch : byLength) {
+        const int sum = m_otchs.full(otch)[method];
+        if (sum <= m_target) {
+            const std::size_t at = next[static_cast<std::size_t>(sum)]++;
+            index.entries[at] = otch;
+            index.lengths[at] = m_otchs.length(otch);
+        }
+    }
+    return index;
+}
+
+MatchEngine::SumIndex MatchEngine::cutIndex(Method method, std::size_t room) const
+{
+    const std::span<const std::size_t> longer = m_otchs.longerThan(room);
+    const std::span<const Sums> cut = m_otchs.cutTo(room);
+    SumIndex index;
+    index.start.assign(static_cast<std::size_t>(m_target) + 2, 0);
+    for (const Sums& sums : cut) {
+        if (sums[method] <= m_target)
+            ++index.start[static_cast<std::size_t>(sums[method]) + 1];
+    }
+    std::partial_sum(index.start.begin(), index.start.end(), index.start.begin());
+    std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
+    index.entries.resize(index.start.back());
+    for (std::size_t i = 0; i < longer.size(); ++i) {
+        if (cut[i][method] <= m_target)
+            index.entries[next[static_cast<std::size_t>(cut[i][method])]++] = longer[i];
+    }
+    return index;
 }
 
 std::span<const Hit> MatchEngine::pairMatches(std::size_t fam, std::size_t name)
 {
     // The pair's part of the Combination, "surname first-name ", and what is left for the patronymic.
-    const Entry& famEntry = m_fams[fam];
-    const std::size_t nameRoom = kMaxCombinationBytes - std::min(famEntry.length + 1, kMaxCombinationBytes);
-    const Sums nameSums = sumsWithin(m_lists.names[name], m_names[name], nameRoom);
-    const std::size_t prefixLength = famEntry.length + 1 + m_names[name].length + 1;
-    const std::size_t otchRoom = kMaxCombinationBytes - std::min(prefixLength, kMaxCombinationBytes);
-    Sums target;
-    for (int m = 0; m < 3; ++m)
-        target[m] = kMatchTarget - famEntry.sums[m] - nameSums[m];
+    const std::size_t famLength = m_fams.length(fam);
+    const Sums& nameSums = m_names.at(name, nameRoomAfter(famLength));
+    const std::size_t otchRoom = otchRoomAfter(famLength, m_names.length(name));
+    const Sums& famSums = m_fams.full(fam);
 
     m_hits.clear();
     for (const Method method : kMethods) {
-        const int m = static_cast<int>(method) - 1;
-        if (target[m] < 0)
+        const int target = m_target - famSums[method] - nameSums[method];
+        if (target < 0)
             continue;
-        for (std::size_t i = m_sumStart[m][target[m]]; i < m_sumStart[m][target[m] + 1]; ++i) {
-            const std::size_t otch = m_otchsBySum[m][i];
-            if (m_otchs[otch].length <= otchRoom)
-                m_hits.push_back({otch, method});
-        }
-    }
-    // The patronymics that reach past the cut count with the bytes that remain of them.
-    for (const std::size_t otch : m_otchsLongestFirst) {
-        if (m_otchs[otch].length <= otchRoom)
-            break;
-        const Sums cut = sumsOf(m_lists.otchs[otch], otchRoom);
-        for (const Method method : kMethods) {
-            const int m = static_cast<int>(method) - 1;
-            if (cut[m] == target[m]) {
-                m_hits.push_back({otch, method});
-                break;
-            }
+        const SumIndex& full = m_full[method];
+        const auto begin = static_cast<std::ptrdiff_t>(full.start[static_cast<std::size_t>(target)]);
+        const auto end = static_cast<std::ptrdiff_t>(full.start[static_cast<std::size_t>(target) + 1]);
+        const auto fitting = std::upper_bound(full.lengths.begin() + begin, full.lengths.begin() + end, otchRoom);
+        for (auto at = begin; at < fitting - full.lengths.begin(); ++at)
+            m_hits.push_back({full.entries[static_cast<std::size_t>(at)], method});
+        // The patronymics that reach past the cut count with the bytes that remain of them.
+        if (otchRoom < m_longestOtch) {
+            const SumIndex& cut = m_cut[otchRoom][method];
+            for (std::size_t at = cut.start[static_cast<std::size_t>(target)];
+                 at < cut.start[static_cast<std::size_t>(target) + 1]; ++at)
+                m_hits.push_back({cut.entries[at], method});
         }
     }
 
@@ -140,15 +166,8 @@ MethodCounts MatchEngine::countPair(std::size_t fam, std::size_t name)
 {
     MethodCounts counts;
     for (const Hit& hit : pairMatches(fam, name))
-        ++counts.byMethod[static_cast<int>(hit.method)];
+        ++counts.byMethod[hit.method];
     return counts;
-}
-
-std::optional<MethodCounts> MatchEngine::countSurname(std::size_t fam) const
-{
-    if (!m_completions || !neverCut(fam))
-        return std::nullopt;
-    return m_completions->countFor(m_fams[fam].sums);
 }
 
 } // namespace morvane

@@ -1,16 +1,16 @@
 #pragma once
 
 // Finds the matches of a run without scoring every Combination. Each entry's three sums are
-// taken once; the patronymics that complete a surname and first name to 666 under a method are
-// those whose sum is 666 minus the pair's, found in an index of patronymics by sum. Entries that
-// reach past the 255-byte cut are scored on the bytes that remain.
+// taken once; the patronymics that complete a surname and first name to the target under a
+// method are those whose sum is the target minus the pair's, found in an index of patronymics
+// by sum. Where the 255-byte cut falls inside a patronymic, its sums at the room left for it
+// come from a second index, one for each room that occurs: a pair costs the same cut or not.
 
 #include "scoring/letters.h"
-#include "search/completion_table.h"
 #include "search/entry_sums.h"
 #include "search/input_lists.h"
+#include "search/room_sums.h"
 
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,47 +22,55 @@ struct Hit {
     Method method;
 };
 
+/// The room a Combination leaves for a first name after a surname of `famLength` bytes and a space.
+inline std::size_t nameRoomAfter(std::size_t famLength)
+{
+    return kMaxCombinationBytes - std::min(famLength + 1, kMaxCombinationBytes);
+}
+
+/// The room left for a patronymic after "surname first-name ".
+inline std::size_t otchRoomAfter(std::size_t famLength, std::size_t nameLength)
+{
+    return kMaxCombinationBytes - std::min(famLength + 1 + nameLength + 1, kMaxCombinationBytes);
+}
+
 class MatchEngine {
 public:
-    /// `countSurnames`: also prepare the counting of whole surnames at once, for runs that
-    /// need the counts alone.
-    MatchEngine(const InputLists& lists, bool countSurnames);
+    /// `target`: the sum that makes a match, at least 1.
+    explicit MatchEngine(const InputLists& lists, int target = kMatchTarget);
 
     /// The matches of one surname and first name, by patronymic ascending, each under the first
-    /// method that gives 666. Valid until the next call.
+    /// method that gives the target. Valid until the next call.
     std::span<const Hit> pairMatches(std::size_t fam, std::size_t name);
 
     MethodCounts countPair(std::size_t fam, std::size_t name);
 
-    /// The counts over all first names and patronymics of a surname, where they can be looked
-    /// up at once; nullopt where the pairs must be counted one by one.
-    std::optional<MethodCounts> countSurname(std::size_t fam) const;
+    int target() const { return m_target; }
+    const RoomSums& fams() const { return m_fams; }
+    const RoomSums& names() const { return m_names; }
+    const RoomSums& otchs() const { return m_otchs; }
 
 private:
-    struct Entry {
-        Sums sums;          // of its first 255 bytes at most
-        std::size_t length; // in bytes
+    /// Patronymics by their sum under one method, each sum's in one run: those of sum t are
+    /// entries[start[t]] up to entries[start[t + 1]].
+    struct SumIndex {
+        std::vector<std::size_t> start;
+        std::vector<std::size_t> entries;
+        std::vector<std::size_t> lengths; // of the entries, where the index is by full sums
     };
 
-    static std::vector<Entry> entriesOf(const NameList& list);
-    static std::size_t longest(const std::vector<Entry>& entries);
-    /// The sums of an entry's first `room` bytes.
-    static Sums sumsWithin(const std::string& text, const Entry& entry, std::size_t room);
+    SumIndex fullIndex(Method method) const;
+    SumIndex cutIndex(Method method, std::size_t room) const;
 
-    bool neverCut(std::size_t fam) const;
-
-    const InputLists& m_lists;
-    std::vector<Entry> m_fams;
-    std::vector<Entry> m_names;
-    std::vector<Entry> m_otchs;
-    std::size_t m_longestName;
-    std::size_t m_longestOtch;
-    // Per method, the patronymics of each sum 0..666 in ascending order: those of sum t are
-    // m_otchsBySum[m][m_sumStart[m][t]] up to m_sumStart[m][t + 1].
-    std::array<std::vector<std::size_t>, 3> m_sumStart;
-    std::array<std::vector<std::size_t>, 3> m_otchsBySum;
-    std::vector<std::size_t> m_otchsLongestFirst;
-    std::optional<CompletionTable> m_completions;
+    int m_target;
+    RoomSums m_fams;
+    RoomSums m_names;
+    RoomSums m_otchs;
+    std::size_t m_longestOtch = 0;
+    // By method: every patronymic by its full sums, those of one sum shortest first.
+    PerMethod<SumIndex> m_full;
+    // By room and method: the patronymics longer than the room, by their sums cut to it.
+    std::array<PerMethod<SumIndex>, kMaxCombinationBytes + 1> m_cut;
     std::vector<Hit> m_hits; // reused from pair to pair
 };
 

@@ -2,6 +2,7 @@
 
 #include "report/method_pages.h"
 #include "report/run_report.h"
+#include "search/match_counting.h"
 #include "search/match_engine.h"
 #include "search/pacer.h"
 
@@ -76,8 +77,9 @@ SearchRun::SearchRun(RunWindow& window)
 {
 }
 
-void SearchRun::run(const InputLists& lists, const std::filesystem::path& programDir)
+void SearchRun::run(const InputLists& lists, const std::filesystem::path& programDir, int target)
 {
+    m_target = target;
     const std::filesystem::path outDir = programDir / "out";
 
     m_window.setStartVisible(false);
@@ -121,7 +123,7 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
 
 bool SearchRun::searchAll(const InputLists& lists, LetterPages& pages)
 {
-    MatchEngine engine(lists, !m_listsOn);
+    MatchEngine engine(lists, m_target);
     return m_listsOn ? listAll(lists, engine, pages) : countAll(lists, engine);
 }
 
@@ -167,33 +169,20 @@ bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, LetterPage
 bool SearchRun::countAll(const InputLists& lists, MatchEngine& engine)
 {
     Pacer eventPacer(kEventInterval);
-    for (std::size_t i = 0; i < lists.fams.size(); ++i) {
-        const unsigned char letter = letterOf(lists.fams[i]);
-        if (const auto counts = engine.countSurname(i)) {
-            addCounts(letter, *counts);
-        } else {
-            for (std::size_t j = 0; j < lists.names.size(); ++j) {
-                addCounts(letter, engine.countPair(i, j));
-                if (eventPacer.due()) {
-                    letWindowWork(i);
-                    if (m_stopRequested)
-                        return false;
-                }
-            }
-        }
-        if (eventPacer.due())
-            letWindowWork(i);
-        if (m_stopRequested)
-            return false;
-    }
-    return true;
+    return countMatches(
+        engine, [&](std::size_t fam, const MethodCounts& counts) { addCounts(letterOf(lists.fams[fam]), counts); },
+        [&](std::size_t surnamesCounted) {
+            if (eventPacer.due())
+                letWindowWork(surnamesCounted);
+            return !m_stopRequested;
+        });
 }
 
 void SearchRun::recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method)
 {
     pages.append(combination, pairSize, method);
     MethodCounts counts;
-    counts.byMethod[static_cast<int>(method)] = 1;
+    counts.byMethod[method] = 1;
     addCounts(foldLetter(static_cast<unsigned char>(combination.front())), counts);
     showCounts();
 }
@@ -202,7 +191,7 @@ void SearchRun::addCounts(unsigned char letter, const MethodCounts& counts)
 {
     const std::int64_t total = counts.total();
     m_counts.total += total;
-    for (int method = 1; method <= 3; ++method)
+    for (const Method method : kMethods)
         m_counts.byMethod[method] += counts.byMethod[method];
     m_counts.byLetter[letter] += total;
 }
@@ -211,9 +200,10 @@ void SearchRun::showCounts()
 {
     if (m_panels[0].show(m_counts.total))
         m_window.setPanelText(0, m_panels[0].text());
-    for (int method = 1; method <= 3; ++method) {
-        if (m_panels[method].show(m_counts.byMethod[method]))
-            m_window.setPanelText(method, m_panels[method].text());
+    for (const Method method : kMethods) {
+        const int panel = static_cast<int>(method);
+        if (m_panels[panel].show(m_counts.byMethod[method]))
+            m_window.setPanelText(panel, m_panels[panel].text());
     }
 }
 

@@ -21,8 +21,7 @@ class MatchEngine;
 
 struct MatchCounts {
     std::int64_t total = 0;
-    /// Indexed by method number 1..3; element 0 is unused.
-    std::array<std::int64_t, 4> byMethod{};
+    PerMethod<std::int64_t> byMethod;
     /// Indexed by the folded first byte of the Combination.
     std::array<std::int64_t, 256> byLetter{};
 };
@@ -52,7 +51,8 @@ public:
     /// Runs the search over `lists` and writes the pages into programDir/out. Returns once the
     /// closing message is dismissed. A file error ends the run: the open pages are closed, the
     /// window's controls restored, and the error is raised to the caller without a closing message.
-    void run(const InputLists& lists, const std::filesystem::path& programDir);
+    /// `target`: the sum that makes a match.
+    void run(const InputLists& lists, const std::filesystem::path& programDir, int target = kMatchTarget);
 
     /// The cancel button: the run stops after the Combination it is scoring.
     void requestStop() { m_stopRequested = true; }
@@ -81,6 +81,7 @@ private:
     std::array<PanelText, 4> m_panels{PanelText("Найдено соответствий: "), PanelText("Методом 1:"),
                                       PanelText("Методом 2:"), PanelText("Методом 3:")};
     bool m_listsOn = false;
+    int m_target = kMatchTarget;
     bool m_stopRequested = false;
 };
 

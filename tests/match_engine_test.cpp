@@ -2,6 +2,7 @@
 // the same methods, and the same counts, on seeded random lists that reach the cut everywhere.
 
 #include "reference/reference_search.h"
+#include "search/match_counting.h"
 #include "search/match_engine.h"
 #include "search/search_run.h"
 #include "tests/cp1251.h"
@@ -17,10 +18,29 @@
 namespace morvane {
 namespace {
 
-enum class Lengths { short_, upTo300 };
+/// How the entries of the random lists reach the cut.
+enum class Lengths {
+    short_,          // never
+    upTo300,         // padding in front of some names
+    tailOnFams,      // a tail after every entry of the lists named
+    tailOnNames,
+    tailOnOtchs,
+    tailsOnNamesAndOtchs,
+    tailsEverywhere,
+    longSurnames,    // surnames that leave the first name part of the room or none
+};
+
+const char* nameOf(Lengths lengths)
+{
+    constexpr std::array<const char*, 8> names{"Short",      "Long",         "TailOnFams",    "TailOnNames",
+                                               "TailOnOtchs", "TailsOnNamesAndOtchs", "TailsEverywhere",
+                                               "LongSurnames"};
+    return names[static_cast<std::size_t>(lengths)];
+}
 
 /// Lists of real names and their variations: empty entries, small first letters, ё and Ё,
-/// Latin letters, the bytes that pages escape, double names and (with `upTo300`) padding that pushes the names past the cut.
+/// Latin letters, the bytes that pages escape, double names and, as `lengths` says, padding or
+/// tails that push them past the cut.
 class ListMaker {
 public:
     ListMaker(unsigned seed, Lengths lengths)
@@ -32,13 +52,37 @@ public:
     NameList make(const char* sampleFile, std::size_t size)
     {
         const NameList pool = loadListFile(std::filesystem::path(MORVANE_SAMPLES) / sampleFile);
-        NameList list;
-        for (std::size_t i = 0; i < size; ++i)
-            list.push_back(entry(pool));
-        return list;
+        const std::string list = sampleFile;
+        const bool tailed = (m_lengths == Lengths::tailOnFams && list == "fams.txt")
+                            || (m_lengths == Lengths::tailOnNames && list == "names.txt")
+                            || (m_lengths == Lengths::tailOnOtchs && list == "otch.txt")
+                            || (m_lengths == Lengths::tailsOnNamesAndOtchs && list != "fams.txt")
+                            || m_lengths == Lengths::tailsEverywhere;
+        NameList entries;
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string name = entry(pool);
+            if (tailed)
+                name += tail(below(2) ? 250 : 120);
+            else if (m_lengths == Lengths::longSurnames && list == "fams.txt")
+                name = std::string(200 + below(60), below(2) ? ' ' : 'x') + name;
+            entries.push_back(name);
+        }
+        return entries;
     }
 
 private:
+    /// Up to `most` bytes that score nothing, or now and then an А (11 under methods 2 and 3), so
+    /// that where the cut falls in a tail decides the sums.
+    std::string tail(std::size_t most)
+    {
+        std::string bytes(below(most + 1), ' ');
+        for (char& byte : bytes) {
+            const std::size_t kind = below(100);
+            byte = kind < 3 ? '\xC0' : kind < 20 ? '7' : kind < 40 ? 'q' : ' ';
+        }
+        return bytes;
+    }
+
     std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
 
     std::string entry(const NameList& pool)
@@ -59,7 +103,7 @@ private:
             return name.insert(below(name.size() + 1), 1, static_cast<char>('a' + below(26)));
         if (kind < 80)
             return name.insert(below(name.size() + 1), 1, "&<>\""[below(4)]); // written escaped
-        if (m_lengths == Lengths::short_ || kind < 88)
+        if (m_lengths != Lengths::upTo300 || kind < 88)
             return name + " " + pool[below(pool.size())];
         // Padding that adds nothing to the sums, so that names beyond byte 200 can still match.
         std::string padded(below(290), below(2) ? ' ' : 'x');
@@ -89,7 +133,7 @@ std::vector<ReferenceMatch> referenceMatches(const InputLists& lists)
 
 std::vector<ReferenceMatch> engineMatches(const InputLists& lists)
 {
-    MatchEngine engine(lists, false);
+    MatchEngine engine(lists);
     std::vector<ReferenceMatch> matches;
     for (std::size_t i = 0; i < lists.fams.size(); ++i) {
         for (std::size_t j = 0; j < lists.names.size(); ++j) {
@@ -104,7 +148,7 @@ MethodCounts countsOf(const std::vector<ReferenceMatch>& matches)
 {
     MethodCounts counts;
     for (const ReferenceMatch& match : matches)
-        ++counts.byMethod[static_cast<int>(match.method)];
+        ++counts.byMethod[match.method];
     return counts;
 }
 
@@ -125,44 +169,47 @@ TEST_P(EngineAgainstReferenceTest, SameMatchesInTheSameOrderUnderTheSameMethods)
 TEST_P(EngineAgainstReferenceTest, SameCountsPerSurnameWhenCounting)
 {
     const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
-    const std::vector<ReferenceMatch> expected = referenceMatches(lists);
-    MatchEngine engine(lists, true);
-    std::size_t lookedUp = 0;
-    for (std::size_t i = 0; i < lists.fams.size(); ++i) {
-        std::vector<ReferenceMatch> ofSurname;
-        std::copy_if(expected.begin(), expected.end(), std::back_inserter(ofSurname),
-                     [i](const ReferenceMatch& match) { return match.fam == i; });
-        MethodCounts counts;
-        if (const std::optional<MethodCounts> atOnce = engine.countSurname(i)) {
-            counts = *atOnce;
-            ++lookedUp;
-        } else {
-            for (std::size_t j = 0; j < lists.names.size(); ++j) {
-                const MethodCounts pair = engine.countPair(i, j);
-                for (int m = 1; m <= 3; ++m)
-                    counts.byMethod[m] += pair.byMethod[m];
-            }
-        }
-        EXPECT_EQ(counts.byMethod, countsOf(ofSurname).byMethod) << "surname " << i;
-    }
-    if (GetParam().lengths == Lengths::short_) {
-        EXPECT_EQ(lookedUp, lists.fams.size()) << "short lists are never cut: every surname is looked up";
-    }
+    std::vector<MethodCounts> expected(lists.fams.size());
+    for (const ReferenceMatch& match : referenceMatches(lists))
+        ++expected[match.fam].byMethod[match.method];
+    MatchEngine engine(lists);
+    std::vector<MethodCounts> counted(lists.fams.size());
+    std::size_t asked = 0;
+    const bool finished = countMatches(
+        engine,
+        [&](std::size_t fam, const MethodCounts& counts) {
+            for (const Method method : kMethods)
+                counted[fam].byMethod[method] += counts.byMethod[method];
+        },
+        [&](std::size_t counted) {
+            EXPECT_LE(counted, lists.fams.size());
+            ++asked;
+            return true;
+        });
+    EXPECT_TRUE(finished);
+    EXPECT_GT(asked, 0u);
+    for (std::size_t fam = 0; fam < lists.fams.size(); ++fam)
+        EXPECT_EQ(counted[fam].byMethod, expected[fam].byMethod) << "surname " << fam;
 }
 
 std::vector<RandomCase> randomCases()
 {
     std::vector<RandomCase> cases;
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        cases.push_back({seed, Lengths::short_});
-        cases.push_back({seed, Lengths::upTo300});
+        for (const Lengths lengths : {Lengths::short_, Lengths::upTo300})
+            cases.push_back({seed, lengths});
+    }
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (const Lengths lengths : {Lengths::tailOnFams, Lengths::tailOnNames, Lengths::tailOnOtchs,
+                                      Lengths::tailsOnNamesAndOtchs, Lengths::tailsEverywhere, Lengths::longSurnames})
+            cases.push_back({seed, lengths});
     }
     return cases;
 }
 
 std::string randomCaseName(const testing::TestParamInfo<RandomCase>& caseInfo)
 {
-    return (caseInfo.param.lengths == Lengths::short_ ? "Short" : "Long") + std::to_string(caseInfo.param.seed);
+    return nameOf(caseInfo.param.lengths) + std::to_string(caseInfo.param.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EngineAgainstReferenceTest, testing::ValuesIn(randomCases()),
@@ -206,7 +253,7 @@ TEST_P(RunAgainstReferenceTest, CountsEqualTheReferenceWithTheListsOnAndOff)
     MatchCounts expected;
     referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view combination) {
         ++expected.total;
-        ++expected.byMethod[static_cast<int>(match.method)];
+        ++expected.byMethod[match.method];
         ++expected.byLetter[foldLetter(static_cast<unsigned char>(combination.front()))];
         return true;
     });

@@ -71,10 +71,10 @@ TEST_P(SingleCombinationTest, IsCountedOnceUnderTheFirstMethodThatGives666)
 
     const MatchCounts& counts = run.counts();
     const RecordingWindow fresh;
-    for (int method = 1; method <= 3; ++method) {
-        EXPECT_EQ(counts.byMethod[method], method == c.method ? 1 : 0) << "method " << method;
-        EXPECT_EQ(window.panels[method],
-                  method == c.method ? "Методом " + std::to_string(method) + ":1" : fresh.panels[method]);
+    for (const Method method : kMethods) {
+        const int digit = static_cast<int>(method);
+        EXPECT_EQ(counts.byMethod[method], digit == c.method ? 1 : 0) << "method " << digit;
+        EXPECT_EQ(window.panels[digit], digit == c.method ? "Методом " + std::to_string(digit) + ":1" : fresh.panels[digit]);
     }
     EXPECT_EQ(counts.total, c.method ? 1 : 0);
     EXPECT_EQ(window.panels[0], c.method ? "Найдено соответствий: 1" : fresh.panels[0]);
@@ -187,7 +187,7 @@ TEST_F(SearchRunTest, PanelsKeepTheTextsOfAnEarlierRunUntilAMatchRewritesThem)
     EXPECT_EQ(window.panels[1], "Методом 1:1");
     EXPECT_EQ(window.panels[2], "Методом 2:1") << "left by the first run";
     EXPECT_EQ(window.panels[3], "Методом 3:");
-    EXPECT_EQ(run.counts().byMethod[2], 0) << "the counters behind the texts start again";
+    EXPECT_EQ(run.counts().byMethod[Method::v2], 0) << "the counters behind the texts start again";
 }
 
 TEST_F(SearchRunTest, WithTheListsOffNoLetterPageIsWritten)
