@@ -1,5 +1,7 @@
 // morvane-bench: the benchmark's helpers.
-//   make-lists DIR FAMS NAMES OTCHS   write realistic lists of these sizes into DIR
+//   make-lists DIR FAMS NAMES OTCHS [TAILS]
+//                                     write realistic lists of these sizes into DIR; TAILS, as
+//                                     F,N,O, puts that many spaces after every entry of each list
 //   reference DIR [--no-lists]        the plain triple loop over DIR's lists, writing the pages
 //                                     the slow way (a page opened and closed per match)
 //   plain-write FILE BYTES            write BYTES bytes into FILE with plain buffered writes
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -27,14 +30,23 @@ double secondsSince(Clock::time_point start)
 
 int usage()
 {
-    std::cerr << "usage: morvane-bench make-lists DIR FAMS NAMES OTCHS | reference DIR [--no-lists] | plain-write FILE BYTES | load DIR\n";
+    std::cerr << "usage: morvane-bench make-lists DIR FAMS NAMES OTCHS [F,N,O] | reference DIR [--no-lists] | plain-write FILE BYTES | load DIR\n";
     return 2;
 }
 
-int makeLists(const std::filesystem::path& dir, std::size_t fams, std::size_t names, std::size_t otchs)
+int makeLists(const std::filesystem::path& dir, std::size_t fams, std::size_t names, std::size_t otchs,
+              const std::string& tails)
 {
-    const morvane::InputLists lists =
+    morvane::InputLists lists =
         morvane::makeLists(std::filesystem::path(MORVANE_BENCH_DATA) / "names-ru", fams, names, otchs);
+    std::istringstream tailSizes(tails);
+    for (morvane::NameList* list : {&lists.fams, &lists.names, &lists.otchs}) {
+        std::string size;
+        std::getline(tailSizes, size, ',');
+        // Spaces score nothing: the sums stay, the Combinations reach past the cut.
+        for (std::string& entry : *list)
+            entry.append(size.empty() ? 0 : std::stoul(size), ' ');
+    }
     std::filesystem::create_directories(dir);
     morvane::writeListFile(dir / "fams.txt", lists.fams);
     morvane::writeListFile(dir / "names.txt", lists.names);
@@ -80,8 +92,8 @@ int load(const std::filesystem::path& dir)
 int main(int argc, char* argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "make-lists" && argc == 6)
-        return makeLists(argv[2], std::stoul(argv[3]), std::stoul(argv[4]), std::stoul(argv[5]));
+    if (command == "make-lists" && (argc == 6 || argc == 7))
+        return makeLists(argv[2], std::stoul(argv[3]), std::stoul(argv[4]), std::stoul(argv[5]), argc == 7 ? argv[6] : "");
     if (command == "reference" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--no-lists")))
         return reference(argv[2], argc == 3);
     if (command == "plain-write" && argc == 4)

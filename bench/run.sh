@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs the search engine (morvane-cli, the whole process) and the plain reference loop side by
-# side on realistic lists of four sizes, lists off and on, and prints one table.
+# side on realistic lists of several sizes and shapes, lists off and on, and prints one table.
+# Shapes: S, M, L, XL; "long-tails" (every patronymic followed by 250 spaces) and "all-cut"
+# (70, 70 and 150 spaces after the entries of the three lists), both of 250 x 321 x 132 names, so
+# that the Combinations reach past the 255-byte cut; "capacity" (three lists of 100,001) and
+# "million" (three of 1,000,000), lists off only.
 # Usage: bench/run.sh [WORKDIR]   (default: /tmp/morvane-bench; L with the lists on writes 2.6 GB)
 # The reference runs where it finishes in minutes: lists off up to L (2e9 combinations, about
 # 2.5 minutes), lists on up to M (every match opens and closes its page). Change the limits with
@@ -31,16 +35,21 @@ measure() {
 }
 matches() { sed -n 's/^Найдено соответствий: //p' "$work/stdout"; }
 
-printf '%-4s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' size lists combos matches "engine s" "engine ns/c" "engine MB" \
+printf '%-10s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' size lists combos matches "engine s" "engine ns/c" "engine MB" \
     "ref s" "ref ns/c" "speed-up" "page bytes"
-for size in "S 200 200 200" "M 500 400 300" "L 2000 1000 1000" "XL 20000 2000 2000"; do
+for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0" "XL 20000 2000 2000 0,0,0" \
+            "long-tails 250 321 132 0,0,250" "all-cut 250 321 132 70,70,150" \
+            "capacity 100001 100001 100001 0,0,0" "million 1000000 1000000 1000000 0,0,0"; do
     set -- $size
     name=$1 dir="$work/$1"
     combos=$(( $2 * $3 * $4 ))
-    "$tool" make-lists "$dir" "$2" "$3" "$4"
+    "$tool" make-lists "$dir" "$2" "$3" "$4" "$5"
     for lists in off on; do
         flag=$([ $lists = off ] && echo --no-lists || true)
-        [ $lists = on ] && [ "$name" = XL ] && { echo "XL   on    (not run: about 650 million matches, some 100 GB of pages)"; continue; }
+        case "$name/$lists" in
+            XL/on) echo "XL   on    (not run: about 650 million matches, some 100 GB of pages)"; continue ;;
+            capacity/on|million/on) echo "$name on    (not run: some 10^13 matches, petabytes of pages)"; continue ;;
+        esac
         # the engine: best of three, each into a fresh out/
         seconds=999 kb=0
         for attempt in 1 2 3; do
@@ -59,7 +68,7 @@ for size in "S 200 200 200" "M 500 400 300" "L 2000 1000 1000" "XL 20000 2000 20
             refns=$(awk -v s="$refseconds" -v c="$combos" 'BEGIN { printf "%.1f", s * 1e9 / c }')
             speedup=$(awk -v r="$refseconds" -v e="$seconds" 'BEGIN { printf "%.0fx", r / e }')
         fi
-        printf '%-4s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' "$name" $lists "$combos" "$found" "$seconds" \
+        printf '%-10s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' "$name" $lists "$combos" "$found" "$seconds" \
             "$(awk -v s="$seconds" -v c="$combos" 'BEGIN { printf "%.4f", s * 1e9 / c }')" "$(( kb / 1024 ))" \
             "$ref" "$refns" "$speedup" "$bytes"
         if [ $lists = on ]; then
@@ -85,6 +94,16 @@ rm -rf "$big"
 
 if [ -x "$window" ]; then
     best() { sort -n | head -1; }
+    # The largest gap between two handlings of the window's events in a long-tails run without
+    # a match (the shape that once froze the window), lists on.
+    "$tool" make-lists "$work/gap" 0 0 0
+    awk 'BEGIN { for (i = 0; i < 3000; i++) printf "x%70s\r\n", "" }' >"$work/gap/fams.txt"
+    awk 'BEGIN { for (i = 0; i < 3000; i++) printf "y%70s\r\n", "" }' >"$work/gap/names.txt"
+    awk 'BEGIN { for (i = 0; i < 1000; i++) printf "z%150s\r\n", "" }' >"$work/gap/otch.txt"
+    rm -rf "$work/gap/out"
+    "$window" "$work/gap" >"$work/stdout"
+    echo "no-match long tails 3000 x 3000 x 1000 from the window: $(sed -n 's/^window seconds //p' "$work/stdout") s," \
+         "largest gap between event handlings $(sed -n 's/^largest event gap ms //p' "$work/stdout") ms"
     cliSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
     windowSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
     echo "M lists on, best of 5: the run from the window's start button $windowSeconds s;" \

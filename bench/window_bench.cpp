@@ -1,5 +1,7 @@
 // morvane-bench-window DIR: one run from the window's start button over DIR's lists, offscreen,
-// with the closing message answered at once. Prints the run's wall time in seconds.
+// with the closing message answered at once. Prints the run's wall time in seconds and the
+// largest gap between two handlings of the window's events during the run, as a timer that
+// asks to fire every millisecond sees it.
 
 #include "app/message_box.h"
 #include "app/tform1.h"
@@ -7,8 +9,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -28,9 +32,24 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication::processEvents();
+
     QElapsedTimer clock;
+    qint64 lastTick = -1;
+    qint64 largestGap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastTick >= 0)
+            largestGap = std::max(largestGap, now - lastTick);
+        lastTick = now;
+    });
+    ticker.start();
     clock.start();
     QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("sbStart")), Qt::LeftButton);
-    std::printf("window seconds %.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    std::printf("window seconds %.3f\n", seconds);
+    std::printf("largest event gap ms %.1f\n", static_cast<double>(largestGap) / 1e6);
     return 0;
 }
