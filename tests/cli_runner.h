@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,21 @@ public:
             waitpid(m_pid, &m_status, 0);
         m_ended = true;
         return m_status;
+    }
+    /// Waits at most `limit` for the end; the status as waitpid gives it, or nullopt when the
+    /// program is still running (the destructor ends it).
+    std::optional<int> waitAtMost(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        do {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = true;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < end);
+        return std::nullopt;
     }
     std::string out() const { return readFile(m_out); }
     std::string err() const { return readFile(m_err); }

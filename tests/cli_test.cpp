@@ -1,5 +1,6 @@
 // morvane-cli, run as a user would run it.
 
+#include "tests/case_name.h"
 #include "tests/cli_runner.h"
 #include "tests/slow_lists.h"
 
@@ -10,8 +11,8 @@
 #include <csignal>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace morvane {
@@ -94,31 +95,22 @@ class CliInterruptTest : public CliTest, public testing::WithParamInterface<Slow
 TEST_P(CliInterruptTest, StopsTheRunLikeTheCancelButtonWithin500Ms)
 {
     writeSlowLists(lists.path(), GetParam());
-    // The interrupt comes 100 ms after the run has begun its pages; the shell reports the exit
-    // status and the milliseconds from the interrupt to the exit.
-    const std::filesystem::path dir = lists.path();
-    const std::string command = std::string(MORVANE_CLI) + " --dir " + dir.string() + " >" + (scratch.path() / "out").string()
-                                + " 2>/dev/null & pid=$!; while [ ! -e " + (dir / "out" / "index.html").string()
-                                + " ]; do sleep 0.01; done; sleep 0.1; start=$(date +%s%N); kill -INT $pid; wait $pid; "
-                                  "status=$?; echo $status $(( ($(date +%s%N) - start) / 1000000 )) >"
-                                + (scratch.path() / "result").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    int status = 0;
-    long milliseconds = 0;
-    std::istringstream(readFile(scratch.path() / "result")) >> status >> milliseconds;
-    EXPECT_EQ(status, 130);
-    EXPECT_LT(milliseconds, 500);
-    const std::string out = readFile(scratch.path() / "out");
-    EXPECT_TRUE(out.starts_with("Фамилий: " + std::to_string(GetParam().fams) + "\n")) << out;
+    ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch);
+    ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out" / "index.html")) << "the run did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cli.send(SIGINT);
+    const std::optional<int> status = cli.waitAtMost(std::chrono::milliseconds(500));
+    ASSERT_TRUE(status.has_value()) << "still running 500 ms after the interrupt";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "ended with " << *status;
+    EXPECT_TRUE(cli.out().starts_with("Фамилий: " + std::to_string(GetParam().fams) + "\n")) << cli.out();
     if (!GetParam().matches) {
-        EXPECT_NE(out.find("Найдено соответствий: 0\n"), std::string::npos) << out;
+        EXPECT_NE(cli.out().find("Найдено соответствий: 0\n"), std::string::npos) << cli.out();
     }
-    const std::string index = readFile(dir / "out" / "index.html");
+    const std::string index = readFile(lists.path() / "out" / "index.html");
     EXPECT_TRUE(index.ends_with("</body></html>\r\n")) << "the summary is written after a stop";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CliInterruptTest, testing::ValuesIn(slowShapes()),
-                         [](const testing::TestParamInfo<SlowShape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, CliInterruptTest, testing::ValuesIn(slowShapes()), CaseName());
 
 TEST_F(CliTest, OnATerminalAProgressLineIsDrawnAndClearedAtTheEnd)
 {

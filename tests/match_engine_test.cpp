@@ -181,8 +181,8 @@ TEST_P(EngineAgainstReferenceTest, SameCountsPerSurnameWhenCounting)
             for (const Method method : kMethods)
                 counted[fam].byMethod[method] += counts.byMethod[method];
         },
-        [&](std::size_t counted) {
-            EXPECT_LE(counted, lists.fams.size());
+        [&](std::size_t surnamesCounted) {
+            EXPECT_LE(surnamesCounted, lists.fams.size());
             ++asked;
             return true;
         });

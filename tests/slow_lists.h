@@ -24,8 +24,9 @@ struct SlowShape {
 inline std::vector<SlowShape> slowShapes()
 {
     return {
-        // Иванов Иван Павлович is 666 under method 1: a billion matches.
-        {"denseMatches", 1000, 1000, 1000, toCp1251("Иванов"), toCp1251("Иван"), toCp1251("Павлович"), true},
+        // Иванов Иван Павлович is 666 under method 1: 16 million matches, seconds of writing and
+        // 2 GB of pages if the stop were missed.
+        {"denseMatches", 400, 400, 100, toCp1251("Иванов"), toCp1251("Иван"), toCp1251("Павлович"), true},
         {"noMatchShortEntries", 20000, 20000, 100, "x", "y", "z", false},
         {"noMatchPatronymicsPastTheCut", 20000, 20000, 1000, "x", "y", std::string(300, 'z'), false},
         {"noMatchLongTailsEverywhere", 20000, 20000, 1000, "x" + std::string(70, ' '), "y" + std::string(70, ' '),
