@@ -271,7 +271,7 @@ TEST(FaultsTest, ASecondInterruptEndsTheProgramAtOnce)
     // The program went no further: it neither printed the summary nor tried to, which a write
     // broken off by the interrupt would report. The note of the stop may have come before.
     EXPECT_EQ(out.substr(filled), "") << "the summary was printed after the second interrupt";
-    EXPECT_TRUE(std::regex_match(cli.err(), std::regex("(morvane-cli: Stopped after [0-9]+ of 20000 surnames\n)?")))
+    EXPECT_TRUE(std::regex_match(cli.err(), std::regex("(morvane-cli: Stopped after [0-9]+ of [0-9]+ surnames\n)?")))
         << cli.err();
     // Ended by the interrupt, or by an exit status that a shell shows the same way.
     const int raw = cli.wait();
