@@ -8,7 +8,8 @@
 # Usage: bench/run.sh [WORKDIR]   (default: /tmp/morvane-bench; L with the lists on writes 2.6 GB)
 # The reference runs where it finishes in minutes: lists off up to L (2e9 combinations, about
 # 2.5 minutes), lists on up to M (every match opens and closes its page). Change the limits with
-# REFERENCE_LIMIT=N and REFERENCE_ON_LIMIT=N (combinations).
+# REFERENCE_LIMIT=N and REFERENCE_ON_LIMIT=N (combinations); run some of the sizes only with
+# SIZES="NAME ...".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh time
@@ -42,6 +43,8 @@ for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0"
             "capacity 100001 100001 100001 0,0,0" "million 1000000 1000000 1000000 0,0,0"; do
     set -- $size
     name=$1 dir="$work/$1"
+    # SIZES="M long-tails" runs only those.
+    [ -n "${SIZES:-}" ] && [[ " $SIZES " != *" $name "* ]] && continue
     combos=$(( $2 * $3 * $4 ))
     "$tool" make-lists "$dir" "$2" "$3" "$4" "$5"
     for lists in off on; do
