@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 
 #include <algorithm>
 #include <climits>
@@ -266,6 +267,12 @@ void TForm1::processEvents()
         return;
     showPending();
     QCoreApplication::processEvents();
+}
+
+void TForm1::showWarning(const std::string& text)
+{
+    // The window's texts stay as they are: a warning goes where a desktop program's log goes.
+    qWarning().noquote() << QString::fromStdString(text);
 }
 
 void TForm1::showMessage(const std::string& text, const std::string& caption)

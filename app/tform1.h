@@ -40,6 +40,7 @@ public:
     void setPanelText(int panel, const std::string& text) override;
     void processEvents() override;
     void showMessage(const std::string& text, const std::string& caption) override;
+    void showWarning(const std::string& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

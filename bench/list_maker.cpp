@@ -121,7 +121,7 @@ InputLists makeLists(const std::filesystem::path& dataDir, std::size_t fams, std
 
 void writeListFile(const std::filesystem::path& path, const NameList& entries)
 {
-    TextFile file(path, TextFile::Mode::create);
+    TextFile file(path, TextFile::Mode::replace);
     for (const std::string& entry : entries)
         file.writeLine(entry);
     file.close();

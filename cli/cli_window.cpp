@@ -84,4 +84,10 @@ void CliWindow::clearProgress()
     m_drawn = false;
 }
 
+void CliWindow::showWarning(const std::string& text)
+{
+    clearProgress();
+    std::fprintf(stderr, "morvane-cli: warning: %s\n", text.c_str());
+}
+
 } // namespace morvane

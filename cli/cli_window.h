@@ -38,6 +38,7 @@ public:
     void setPanelText(int, const std::string&) override {}
     void processEvents() override;
     void showMessage(const std::string&, const std::string&) override {}
+    void showWarning(const std::string& text) override;
 
 private:
     using Clock = Pacer::Clock;

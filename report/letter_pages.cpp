@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace morvane {
 
@@ -15,12 +16,6 @@ namespace {
 constexpr std::size_t kPendingLimit = 1 << 16;
 
 constexpr auto kHeadingStart = cp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих 666</h2><br><h2>");
-
-bool fileExists(const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
-}
 
 // The one place that knows a match line's layout. The Combination comes in two parts: the
 // start, already escaped and with its part of the Breakdown made, and the rest as it stands.
@@ -59,12 +54,36 @@ std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int co
     return outDir / ("fam_nam_sur_" + std::to_string(code) + ".html");
 }
 
-void clearLetterFiles(const std::filesystem::path& outDir)
+void requireFileName(const std::filesystem::path& path)
 {
-    for (int code = 0; code < 256; ++code) {
-        std::error_code ignored;
-        std::filesystem::remove(letterFilePath(outDir, code), ignored);
+    switch (nameKind(path)) {
+    case NameKind::absent:
+    case NameKind::regularFile:
+    case NameKind::link:
+        return;
+    case NameKind::directory:
+        throw fileError("Cannot create", path, "Is a directory");
+    case NameKind::other:
+        break;
     }
+    throw fileError("Cannot create", path, "It is not a regular file");
+}
+
+OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::function<void(const std::string&)>& warn)
+{
+    for (int code = 0; code < 256; ++code)
+        requireFileName(letterFilePath(outDir, code));
+    OldPages oldPages;
+    for (int code = 0; code < 256; ++code) {
+        try {
+            removeFileName(letterFilePath(outDir, code));
+        } catch (const FileError& error) {
+            oldPages.set(code);
+            if (warn)
+                warn(std::string(error.what()) + ": it still holds the lines of an earlier run");
+        }
+    }
+    return oldPages;
 }
 
 void appendPageHead(std::string& out, unsigned char code)
@@ -86,8 +105,9 @@ void appendMatchLine(std::string& out, std::string_view combination, Method meth
     appendLine(out, escapedStart, breakdownStart, startSum, combination.substr(1), method);
 }
 
-LetterPages::LetterPages(std::filesystem::path outDir)
+LetterPages::LetterPages(std::filesystem::path outDir, OldPages oldPages)
     : m_outDir(std::move(outDir))
+    , m_oldPages(oldPages)
 {
 }
 
@@ -111,51 +131,84 @@ void LetterPages::append(std::string_view combination, std::size_t sharedSize, M
 {
     const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
     Page& page = m_pages[code];
-    if (!page.file && !open(page, code))
-        appendPageHead(page.pending, code);
+    if (!page.begun) {
+        page.begun = true;
+        // An old page that could not be deleted is continued as it is, without a second head.
+        if (!m_oldPages.test(code))
+            appendPageHead(page.pending, code);
+    }
     share(combination.substr(0, sharedSize), method);
     const int m = static_cast<int>(method) - 1;
     appendLine(page.pending, m_shared.escaped, m_shared.breakdown[m], m_shared.sum[m], combination.substr(sharedSize),
                method);
     if (page.pending.size() >= kPendingLimit)
-        writePending(page);
+        writePending(code);
 }
 
-bool LetterPages::open(Page& page, int code)
+OpenFile& LetterPages::open(int code)
 {
-    // A page that survived the clearing is continued as it is, without a second head.
-    page.path = letterFilePath(m_outDir, code);
-    const bool exists = fileExists(page.path);
-    page.file = std::make_unique<TextFile>(page.path, exists ? TextFile::Mode::append : TextFile::Mode::create);
-    // A size that cannot be read comes back as the largest number: such a page is never cut back.
-    std::error_code unknown;
-    page.written = exists ? std::filesystem::file_size(page.path, unknown) : 0;
-    return exists;
+    Page& page = m_pages[code];
+    page.lastUse = ++m_uses;
+    if (page.file)
+        return *page.file;
+    if (m_openCount == kOpenPages) {
+        const auto oldest = std::min_element(m_pages.begin(), m_pages.end(), [](const Page& a, const Page& b) {
+            constexpr auto kClosed = std::numeric_limits<std::uint64_t>::max();
+            return (a.file ? a.lastUse : kClosed) < (b.file ? b.lastUse : kClosed);
+        });
+        OpenFile file = std::move(*oldest->file);
+        oldest->file.reset();
+        --m_openCount;
+        file.close();
+    }
+    const std::filesystem::path path = letterFilePath(m_outDir, code);
+    if (page.identity || m_oldPages.test(code)) {
+        OpenFile file = OpenFile::openForAppending(path);
+        const FileIdentity identity = file.identity();
+        // The page is written only as the very file it was: one put in its place meanwhile is not.
+        if (page.identity && identity != *page.identity)
+            throw fileError("Cannot open", path, "It was replaced by another file during the run");
+        if (!page.identity)
+            page.written = file.size();
+        page.identity = identity;
+        page.file = std::move(file);
+    } else {
+        page.file = OpenFile::createNew(path);
+        page.identity = page.file->identity();
+    }
+    ++m_openCount;
+    return *page.file;
 }
 
 LetterPages::~LetterPages()
 {
-    for (Page& page : m_pages) {
-        if (!page.file)
+    for (int code = 0; code < 256; ++code) {
+        if (m_pages[code].pending.empty())
             continue;
         try {
-            writePending(page);
+            writePending(code);
         } catch (const FileError&) {
             // The error that ended the run has been raised already; this one adds nothing.
         }
     }
 }
 
-void LetterPages::writePending(Page& page)
+void LetterPages::writePending(int code)
 {
+    Page& page = m_pages[code];
+    OpenFile& file = open(code);
     try {
-        page.file->write(page.pending);
-        page.file->flush();
+        file.write(page.pending);
     } catch (const FileError&) {
         // What did not fit is dropped whole, so that the page ends with its last whole line.
+        try {
+            file.cutBack(page.written);
+        } catch (const FileError&) {
+            // The write error is the one to report.
+        }
+        page.pending.clear();
         page.file.reset();
-        std::error_code ignored;
-        std::filesystem::resize_file(page.path, page.written, ignored);
+        --m_openCount;
         throw;
     }
     page.written += page.pending.size();
@@ -164,26 +217,32 @@ void LetterPages::writePending(Page& page)
 
 void LetterPages::flush()
 {
-    for (Page& page : m_pages) {
-        if (page.file)
-            writePending(page);
+    for (int code = 0; code < 256; ++code) {
+        if (!m_pages[code].pending.empty())
+            writePending(code);
     }
 }
 
 void LetterPages::close()
 {
-    for (int code = 0; code < 256; ++code) {
+    const auto closePage = [this](int code) {
         Page& page = m_pages[code];
-        if (!page.file) {
-            if (!fileExists(letterFilePath(m_outDir, code)))
-                continue;
-            open(page, code); // a page the clearing could not remove gets its closing line too
-        }
         page.pending += kPageEnd;
         page.pending += "\r\n";
-        writePending(page);
-        page.file->close();
+        writePending(code);
+        OpenFile file = std::move(*page.file);
         page.file.reset();
+        --m_openCount;
+        file.close();
+    };
+    // The run's own pages first, so that each ends with its closing line whatever the old ones do.
+    for (int code = 0; code < 256; ++code) {
+        if (m_pages[code].begun)
+            closePage(code);
+    }
+    for (int code = 0; code < 256; ++code) {
+        if (m_oldPages.test(code) && !m_pages[code].begun)
+            closePage(code);
     }
 }
 

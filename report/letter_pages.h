@@ -2,13 +2,15 @@
 
 // The per-letter match pages: one page per folded first byte of the matching Combinations.
 
-#include "report/text_file.h"
+#include "report/file_system.h"
 #include "scoring/letters.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +19,17 @@ namespace morvane {
 /// out/fam_nam_sur_<code>.html, the page of the matches whose folded first byte is `code`.
 std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int code);
 
-/// Deletes all 256 possible pages; a page that is absent or cannot be deleted is passed over.
-void clearLetterFiles(const std::filesystem::path& outDir);
+/// Raises "Cannot create file" naming `path` when the name is taken by anything but a file or a
+/// link (a folder, a FIFO), which a run would neither delete nor write through.
+void requireFileName(const std::filesystem::path& path);
+
+/// Pages of an earlier run that could not be deleted, by code.
+using OldPages = std::bitset<256>;
+
+/// Deletes all 256 possible pages, files or links, never anything they point to; a name that
+/// is taken by anything else raises an error before anything is deleted. A page that cannot be
+/// deleted is passed over: its code is in the result and `warn` is told why.
+OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::function<void(const std::string&)>& warn = {});
 
 /// Appends the two lines a new page starts with, each with its CR LF.
 void appendPageHead(std::string& out, unsigned char code);
@@ -26,12 +37,16 @@ void appendPageHead(std::string& out, unsigned char code);
 /// Appends the line of one match with its CR LF; the Breakdown is written out from the Combination.
 void appendMatchLine(std::string& out, std::string_view combination, Method method);
 
-/// The pages of one run. A page is opened at its first match and stays open, its writes
-/// buffered, until the run closes them all. A page that cannot be written ends with its last
+/// The pages of one run. A page's lines are collected and go to its file in pieces; the file is
+/// created new at the first piece (an old page that could not be deleted is continued instead).
+/// At most kOpenPages files are open at once: the one used longest ago is closed and opened
+/// again, as the same file, for its next piece. A page that cannot be written ends with its last
 /// whole line.
 class LetterPages {
 public:
-    explicit LetterPages(std::filesystem::path outDir);
+    static constexpr int kOpenPages = 16;
+
+    LetterPages(std::filesystem::path outDir, OldPages oldPages = {});
     /// After an error: hands to the files what they still take, so that nothing recorded is lost.
     ~LetterPages();
     LetterPages(const LetterPages&) = delete;
@@ -43,15 +58,17 @@ public:
     void append(std::string_view combination, std::size_t sharedSize, Method method);
     /// Hands everything appended so far to the system, so that a crash loses nothing older.
     void flush();
-    /// Ends every page there is with its closing line and closes it.
+    /// Ends every page of the run with its closing line and closes it; then the old pages.
     void close();
 
 private:
     struct Page {
-        std::unique_ptr<TextFile> file;
-        std::filesystem::path path;
-        std::string pending;         // lines not yet handed to the file; its room is reused
-        std::uintmax_t written = 0;  // bytes of the file known to be whole lines on disk
+        bool begun = false;              // the run has a line for it
+        std::optional<OpenFile> file;    // open now
+        std::optional<FileIdentity> identity; // the file once created or opened
+        std::string pending;             // lines not yet handed to the file; its room is reused
+        std::uintmax_t written = 0;      // bytes of the file known to be whole lines on disk
+        std::uint64_t lastUse = 0;       // when it was last written, for closing the one used longest ago
     };
 
     // The line parts of the bytes the last matches shared.
@@ -62,13 +79,16 @@ private:
         std::array<int, 3> sum{};
     };
 
-    /// Opens the page of `code`; true when it existed already.
-    bool open(Page& page, int code);
-    static void writePending(Page& page);
+    /// Makes sure the file of `code` is open, creating it or opening it again.
+    OpenFile& open(int code);
+    void writePending(int code);
     void share(std::string_view bytes, Method method);
 
     std::filesystem::path m_outDir;
+    OldPages m_oldPages;
     std::array<Page, 256> m_pages;
+    int m_openCount = 0;
+    std::uint64_t m_uses = 0;
     SharedPart m_shared;
 };
 

@@ -156,7 +156,7 @@ void writeMissingMethodPages(const std::filesystem::path& outDir)
         std::error_code unknown;
         if (std::filesystem::symlink_status(path, unknown).type() != std::filesystem::file_type::not_found)
             continue;
-        TextFile file(path, TextFile::Mode::createNew);
+        TextFile file(path, TextFile::Mode::create);
         try {
             file.write(methodPage(method));
             file.close();

@@ -2,6 +2,7 @@
 
 #include "report/cp1251_literal.h"
 #include "report/html.h"
+#include "report/letter_pages.h"
 
 #include <string_view>
 
@@ -9,21 +10,28 @@ namespace morvane {
 
 namespace {
 
+constexpr std::array<std::string_view, 3> kListPages{"fams.htm", "names.htm", "surs.htm"};
+
+// The page replaces the old one only once it is whole.
 void writeListPage(const std::filesystem::path& path, std::string_view heading, const NameList& entries)
 {
-    TextFile page(path, TextFile::Mode::create);
+    TextFile page(path, TextFile::Mode::replace);
     std::string head(kPageHead);
     head += "<body><center><h2>";
     head += heading;
     head += "</h2></center>";
     page.writeLine(head);
 
-    std::string line;
-    for (const std::string& entry : entries) {
-        line.clear();
-        appendHtmlEscaped(line, entry);
-        line += "<br>";
-        page.writeLine(line);
+    // An entry is escaped a piece at a time: one of a hundred megabytes needs no buffer its size.
+    constexpr std::size_t kPiece = 1 << 14;
+    std::string escaped;
+    for (const std::string_view entry : entries) {
+        for (std::size_t start = 0; start < entry.size(); start += kPiece) {
+            escaped.clear();
+            appendHtmlEscaped(escaped, entry.substr(start, kPiece));
+            page.write(escaped);
+        }
+        page.writeLine("<br>");
     }
     page.writeLine(kPageEnd);
     page.close();
@@ -39,18 +47,28 @@ std::string countLine(std::string_view before, std::int64_t count, std::string_v
 
 } // namespace
 
+void checkReportNames(const std::filesystem::path& outDir)
+{
+    requireFileName(outDir / "index.html");
+    for (const std::string_view page : kListPages)
+        requireFileName(outDir / page);
+}
+
 RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
                      const NameList& otchs)
-    : m_index(outDir / "index.html", TextFile::Mode::create)
+    : m_index(outDir / "index.html", TextFile::Mode::replace)
 {
     std::string head(kPageHead);
     head += "<body background=\"bg.gif\">";
     m_index.writeLine(head);
     m_index.writeLine(cp1251("<center><h2>Поиск слов = 666</h2></center><br>"));
+    // The new index takes the old one's place at once, its first lines on disk: a run that is
+    // killed leaves a page that can be read, and the old one no longer fits the pages anyway.
+    m_index.putInPlace();
 
-    writeListPage(outDir / "fams.htm", cp1251("Использованные фамилии:"), fams);
-    writeListPage(outDir / "names.htm", cp1251("Использованные имена:"), names);
-    writeListPage(outDir / "surs.htm", cp1251("Использованные отчества:"), otchs);
+    writeListPage(outDir / kListPages[0], cp1251("Использованные фамилии:"), fams);
+    writeListPage(outDir / kListPages[1], cp1251("Использованные имена:"), names);
+    writeListPage(outDir / kListPages[2], cp1251("Использованные отчества:"), otchs);
 }
 
 void RunReport::finish(const ReportSummary& summary)

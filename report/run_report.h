@@ -11,6 +11,9 @@
 
 namespace morvane {
 
+/// Raises an error when a name the report writes is taken by anything but a file or a link.
+void checkReportNames(const std::filesystem::path& outDir);
+
 /// What the index page sums up at the end of a run.
 struct ReportSummary {
     std::size_t famCount = 0;

@@ -1,81 +1,92 @@
 #include "report/text_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <string>
-
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
+#include <stdexcept>
 
 namespace morvane {
 
-FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber)
+namespace {
+
+// Writes are collected up to this size, so that a page of a million short lines takes a few
+// hundred system calls.
+constexpr std::size_t kCollectLimit = 1 << 16;
+
+std::filesystem::path temporaryName(const std::filesystem::path& path)
+{
+    return path.parent_path() / ("." + path.filename().string() + ".part");
+}
+
+OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode)
+{
+    switch (mode) {
+    case TextFile::Mode::create:
+        return OpenFile::createNew(path);
+    case TextFile::Mode::append:
+        return OpenFile::openForAppending(path);
+    case TextFile::Mode::replace:
+        break;
+    }
+    // A replacement left behind by a run that was killed is of no use to anyone.
+    const std::filesystem::path temporary = temporaryName(path);
+    if (const NameKind kind = nameKind(temporary); kind == NameKind::regularFile || kind == NameKind::link)
+        removeFileName(temporary);
+    return OpenFile::createNew(temporary);
+}
+
+// On an error path: the error that ended the run is the one to report, and the next run
+// removes what is left.
+void removeLeftover(const std::filesystem::path& temporary)
+{
+    try {
+        removeFileName(temporary);
+    } catch (const FileError&) {
+    }
+}
+
+} // namespace
+
+FileError fileError(std::string_view action, const std::filesystem::path& path, std::string_view reason)
 {
     std::string message(action);
     message += " file \"";
     message += path.string();
     message += "\". ";
-    message += std::strerror(errorNumber);
+    message += reason;
     return FileError(message);
 }
 
-std::FILE* openFile(const std::filesystem::path& path, const char* mode)
-{
-#ifdef _WIN32
-    std::wstring wideMode(mode, mode + std::strlen(mode));
-    return _wfopen(path.c_str(), wideMode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
-
-namespace {
-
-// O_EXCL makes the system refuse a name that exists, a symbolic link or a dangling one included.
-std::FILE* createNewFile(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-#endif
-    if (fd >= 0 && !file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return file;
-}
-
-} // namespace
-
 TextFile::TextFile(std::filesystem::path path, Mode mode)
     : m_path(std::move(path))
+    , m_file(openIn(m_path, mode))
+    , m_awaitingPlace(mode == Mode::replace)
 {
-    // Binary mode: the line ends are written as CR LF on every platform, never translated.
-    m_file = mode == Mode::createNew ? createNewFile(m_path) : openFile(m_path, mode == Mode::create ? "wb" : "ab");
-    if (!m_file)
-        throw fileError(mode == Mode::append ? "Cannot open" : "Cannot create", m_path, errno);
+    m_collected.reserve(kCollectLimit);
 }
 
 TextFile::~TextFile()
 {
-    // Only reached unclosed on an error path, where the first error is the one to report.
-    if (m_file)
-        std::fclose(m_file);
+    if (m_awaitingPlace && m_file) {
+        const std::filesystem::path temporary = m_file->path();
+        m_file.reset();
+        removeLeftover(temporary);
+    }
+}
+
+OpenFile& TextFile::open()
+{
+    if (!m_file)
+        throw std::logic_error("the file \"" + m_path.string() + "\" is written after it was closed");
+    return *m_file;
 }
 
 void TextFile::write(std::string_view bytes)
 {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-        throw fileError("Cannot write", m_path, errno);
+    OpenFile& file = open();
+    if (m_collected.size() + bytes.size() > kCollectLimit)
+        flush();
+    if (bytes.size() >= kCollectLimit)
+        file.write(bytes);
+    else
+        m_collected += bytes;
 }
 
 void TextFile::writeLine(std::string_view line)
@@ -86,16 +97,40 @@ void TextFile::writeLine(std::string_view line)
 
 void TextFile::flush()
 {
-    if (std::fflush(m_file) != 0)
-        throw fileError("Cannot write", m_path, errno);
+    OpenFile& file = open();
+    try {
+        file.write(m_collected);
+    } catch (const FileError&) {
+        // What could not be written is dropped: a second attempt would repeat its first part.
+        m_collected.clear();
+        throw;
+    }
+    m_collected.clear();
+}
+
+void TextFile::putInPlace()
+{
+    flush();
+    replaceFileName(open().path(), m_path);
+    m_awaitingPlace = false;
 }
 
 void TextFile::close()
 {
-    std::FILE* file = m_file;
-    m_file = nullptr;
-    if (std::fclose(file) != 0)
-        throw fileError("Cannot write", m_path, errno);
+    flush();
+    OpenFile file = std::move(*m_file);
+    m_file.reset();
+    const std::filesystem::path temporary = file.path();
+    try {
+        file.close();
+        if (m_awaitingPlace)
+            replaceFileName(temporary, m_path);
+    } catch (const FileError&) {
+        if (m_awaitingPlace)
+            removeLeftover(temporary);
+        throw;
+    }
+    m_awaitingPlace = false;
 }
 
 } // namespace morvane

@@ -2,48 +2,49 @@
 
 // Checked text files: every operation that fails raises a FileError at once.
 
-#include <cstdio>
+#include "report/file_system.h"
+
 #include <filesystem>
-#include <stdexcept>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace morvane {
 
-/// A failed file operation. Its message is UTF-8: a file's path and the system's reason.
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-/// "<action> file \"<path>\". <reason>", the reason being the text of `errorNumber`.
-FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber);
-
-/// Opens a file with a C stdio mode ("rb", "wb", "ab"); nullptr on failure, with errno set.
-std::FILE* openFile(const std::filesystem::path& path, const char* mode);
-
-/// A page being written: lines go out as they are, each followed by CR LF.
+/// A page being written, its writes collected into pieces of some kilobytes.
 class TextFile {
 public:
-    /// `create` empties an existing file; `createNew` refuses any existing name, a link
-    /// included, so that nothing is ever written through a name someone else made.
-    enum class Mode { create, createNew, append };
+    enum class Mode {
+        create,  ///< a new file: anything already at the name, a link included, is an error
+        append,  ///< an existing regular file, written at its end
+        replace, ///< written under a temporary name beside it and renamed over the name when closed
+    };
 
     TextFile(std::filesystem::path path, Mode mode);
+    /// Only reached unclosed on an error path: what is still collected is dropped, and a
+    /// replacement that was not put in place is removed, so the old file stays as it was.
     ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    /// Writes bytes as they are; `writeLine` adds the CR LF.
+    /// Writes bytes as they are; `writeLine` adds the CR LF. Writing a closed file is a logic error.
     void write(std::string_view bytes);
     void writeLine(std::string_view line);
-    /// Hands what is buffered to the system.
+    /// Hands what is collected to the system.
     void flush();
-    /// Closes the file, raising an error if what was buffered cannot be written.
+    /// A replacement: renames it over its name now; it goes on being written there.
+    void putInPlace();
+    /// Closes the file (a replacement is put in place), raising an error if what was collected
+    /// cannot be written.
     void close();
 
 private:
+    OpenFile& open();
+
     std::filesystem::path m_path;
-    std::FILE* m_file = nullptr;
+    std::optional<OpenFile> m_file; // empty once closed
+    std::string m_collected;
+    bool m_awaitingPlace = false; // a replacement still under its temporary name
 };
 
 } // namespace morvane

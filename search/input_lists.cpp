@@ -3,9 +3,7 @@
 #include "report/text_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <new>
 
 namespace morvane {
 
@@ -26,26 +24,82 @@ NameList splitEntries(std::string_view text)
     return entries;
 }
 
-std::string readListFile(const std::filesystem::path& path)
-{
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, "rb"), &std::fclose);
-    if (!file)
-        throw fileError("Cannot open", path, errno);
+namespace {
 
+// NUL in every other byte of a text's start is UTF-16 of Latin letters, digits and spaces.
+bool looksLikeUtf16(std::string_view start)
+{
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
+        return true;
+    start = start.substr(0, std::min<std::size_t>(start.size(), 512) & ~std::size_t(1));
+    if (start.size() < 4)
+        return false;
+    for (const std::size_t nul : {0, 1}) {
+        bool alternates = true;
+        for (std::size_t i = 0; i < start.size() && alternates; i += 2)
+            alternates = start[i + nul] == '\0' && start[i + 1 - nul] != '\0';
+        if (alternates)
+            return true;
+    }
+    return false;
+}
+
+std::string readText(const std::filesystem::path& path, std::uintmax_t sizeLimit)
+{
+    OpenFile file = OpenFile::openForReading(path);
+    const std::uintmax_t size = file.size();
     std::string text;
-    char chunk[1 << 16];
-    std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        text.append(chunk, read);
-    // A directory opens on some systems and fails only when read: it is still a file that cannot be opened.
-    if (std::ferror(file.get()))
-        throw fileError("Cannot open", path, errno);
+    text.reserve(static_cast<std::size_t>(std::min(size, sizeLimit)));
+    constexpr std::size_t kChunk = 1 << 16;
+    for (;;) {
+        const std::size_t start = text.size();
+        text.resize(start + kChunk);
+        const std::size_t got = file.read(text.data() + start, kChunk);
+        text.resize(start + got);
+        if (start == 0) {
+            if (looksLikeUtf16(text))
+                throw fileError("Cannot read", path,
+                                "It is UTF-16 text: save it as Windows-1251 (\"ANSI\"), or convert it with "
+                                "iconv -f UTF-16 -t WINDOWS-1251");
+            if (text.starts_with('\0'))
+                throw fileError("Cannot read", path, "Its first byte is NUL: it holds no text");
+        }
+        // The text ends at its first NUL: what follows is never read.
+        if (const std::size_t nul = text.find('\0', start); nul != std::string::npos) {
+            text.resize(nul);
+            break;
+        }
+        if (text.size() > sizeLimit)
+            throw fileError("Cannot read", path,
+                            "It is " + std::to_string(std::max<std::uintmax_t>(size, text.size()))
+                                + " bytes long, more than the " + std::to_string(sizeLimit) + " a list may hold");
+        if (got == 0)
+            break;
+    }
     return text;
+}
+
+// An allocation that fails while a list is read or split is named with the file.
+template <typename Step>
+auto withMemoryNamed(const std::filesystem::path& path, Step step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        throw fileError("Cannot read", path, "Not enough memory");
+    }
+}
+
+} // namespace
+
+std::string readListFile(const std::filesystem::path& path, std::uintmax_t sizeLimit)
+{
+    return withMemoryNamed(path, [&] { return readText(path, sizeLimit); });
 }
 
 NameList loadListFile(const std::filesystem::path& path)
 {
-    return splitEntries(readListFile(path));
+    return withMemoryNamed(path, [&] { return splitEntries(readText(path, kListSizeLimit)); });
 }
 
 std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& programDir, InputLists& lists,
@@ -56,17 +110,17 @@ std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& programD
     const std::array<NameList*, kListFileNames.size()> targets{&lists.fams, &lists.names, &lists.otchs};
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::filesystem::path path = programDir / kListFileNames[i];
-        std::string text = readListFile(path);
-        // What follows a NUL is no part of the list, and must not decide its encoding.
-        text.resize(std::min(text.find('\0'), text.size()));
-        const Encoding detected = detectEncoding(text);
-        encodings[i] = {detected, forced.value_or(detected)};
-        try {
-            *targets[i] = splitEntries(listToWindows1251(std::move(text), encodings[i].read));
-        } catch (const ConversionError& error) {
-            throw FileError("Cannot read file \"" + path.string() + "\" as " + std::string(encodingName(encodings[i].read))
-                            + ": " + error.what());
-        }
+        withMemoryNamed(path, [&] {
+            std::string text = readText(path, kListSizeLimit);
+            const Encoding detected = detectEncoding(text);
+            encodings[i] = {detected, forced.value_or(detected)};
+            try {
+                *targets[i] = splitEntries(listToWindows1251(std::move(text), encodings[i].read));
+            } catch (const ConversionError& error) {
+                throw FileError("Cannot read file \"" + path.string() + "\" as "
+                                + std::string(encodingName(encodings[i].read)) + ": " + error.what());
+            }
+        });
     }
     return encodings;
 }

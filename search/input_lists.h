@@ -7,6 +7,7 @@
 #include "search/list_encoding.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,8 +28,15 @@ struct InputLists {
 /// at its first NUL. Entries are kept unchanged, empty ones included; a final line break adds none.
 NameList splitEntries(std::string_view text);
 
-/// Reads a whole file as bytes. Raises FileError "Cannot open file ..." when it cannot be read.
-std::string readListFile(const std::filesystem::path& path);
+/// The most bytes of text a list may hold: three lists at the limit take some 15 GB in memory.
+inline constexpr std::uintmax_t kListSizeLimit = std::uintmax_t(1) << 30;
+
+/// Reads a file's text as bytes, up to its first NUL. Raises FileError "Cannot open file ..."
+/// when it cannot be opened or is not a regular file (a FIFO or a device is never waited on),
+/// and "Cannot read file ..." when its text is longer than `sizeLimit`, when it is UTF-16 (its
+/// byte-order mark, or NUL in every other byte), when its very first byte is NUL, and when
+/// there is not enough memory for it.
+std::string readListFile(const std::filesystem::path& path, std::uintmax_t sizeLimit = kListSizeLimit);
 
 /// Reads a whole file into entries.
 NameList loadListFile(const std::filesystem::path& path);

@@ -29,6 +29,10 @@ public:
 
     /// An information message with an OK button; returns when it is closed. Texts are UTF-8.
     virtual void showMessage(const std::string& text, const std::string& caption) = 0;
+
+    /// Something the user should know that does not stop the run, such as an old page that could
+    /// not be deleted. UTF-8; it is not one of the window's texts.
+    virtual void showWarning(const std::string& text) = 0;
 };
 
 } // namespace morvane

@@ -95,16 +95,20 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
         m_counts = {};
         for (PanelText& panel : m_panels)
             panel.reset();
-        clearLetterFiles(outDir);
-        std::error_code ignored; // a missing directory shows up as the failure to create the index page
-        std::filesystem::create_directory(outDir, ignored);
+        // Nothing is deleted before the folder is locked and every page name is known to be free
+        // of folders and the like.
+        createFolder(outDir);
+        const FolderLock lock(outDir);
+        checkReportNames(outDir);
+        const OldPages oldPages =
+            clearLetterFiles(outDir, [this](const std::string& warning) { m_window.showWarning(warning); });
 
         RunReport report(outDir, lists.fams, lists.names, lists.otchs);
         m_window.setProgressPosition(0);
         m_window.setProgressMinimum(0);
         m_window.setProgressMaximum(static_cast<std::int64_t>(lists.fams.size()));
 
-        LetterPages pages(outDir);
+        LetterPages pages(outDir, oldPages);
         const bool finished = searchAll(lists, pages);
         showCounts();
         if (finished)

@@ -66,7 +66,7 @@ TEST_F(CliTest, AFileErrorDuringTheRunFails)
     const CliResult result = run("");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "") << "no summary for a run that failed";
-    EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + (lists.path() / "out" / "index.html").string()
+    EXPECT_EQ(result.err, "morvane-cli: Cannot create folder \"" + (lists.path() / "out").string()
                               + "\". Not a directory\n");
 }
 

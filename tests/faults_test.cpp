@@ -72,9 +72,8 @@ TEST(FaultsTest, AReadOnlyProgramFolderEndsTheRunWithTheFileError)
     const CliResult result = runCli("--dir " + dir.path().string(), scratch);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "") << "no summary for a run that failed";
-    EXPECT_TRUE(result.err.starts_with("morvane-cli: Cannot create file \"" + (dir.path() / "out" / "index.html").string()
-                                       + "\". "))
-        << result.err;
+    EXPECT_EQ(result.err, "morvane-cli: Cannot create folder \"" + (dir.path() / "out").string() + "\". "
+                              + (mount.mounted() ? "Read-only file system" : "Permission denied") + "\n");
 }
 
 TEST(FaultsTest, AFullDiskEndsTheRunAndEveryPageKeepsItsWholeLines)
@@ -185,7 +184,7 @@ TEST(FaultsTest, HostileNamesAreEscapedInEveryPageAndReachNoPath)
 
     EXPECT_EQ(fileNames(dir.path()), (std::set<std::string>{"fams.txt", "names.txt", "otch.txt", "out"}));
     EXPECT_EQ(fileNames(dir.path() / "out"),
-              (std::set<std::string>{"index.html", "fams.htm", "names.htm", "surs.htm", "fam_nam_sur_34.html",
+              (std::set<std::string>{".morvane.lock", "index.html", "fams.htm", "names.htm", "surs.htm", "fam_nam_sur_34.html",
                                      "fam_nam_sur_38.html", "fam_nam_sur_46.html", "fam_nam_sur_47.html",
                                      "fam_nam_sur_60.html", "v1_d.htm", "v2_d.htm", "v3_d.htm"}));
     for (const std::string& name : fileNames(dir.path() / "out")) {

@@ -299,8 +299,9 @@ TEST_P(RunAgainstReferenceTest, PagesEqualThoseOfThePlainRunByteForByte)
         ++pages;
         EXPECT_EQ(readFile(dir.path() / "out" / page.path().filename()), readFile(page.path())) << page.path();
     }
+    // The run's folder has its lock file besides.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "out"), {}),
-              static_cast<std::ptrdiff_t>(pages));
+              static_cast<std::ptrdiff_t>(pages + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RunAgainstReferenceTest, testing::ValuesIn(randomCases()),

@@ -50,4 +50,9 @@ void RecordingWindow::showMessage(const std::string& text, const std::string& ca
     log.push_back("message " + text + " | " + caption);
 }
 
+void RecordingWindow::showWarning(const std::string& text)
+{
+    log.push_back("warning " + text);
+}
+
 } // namespace morvane

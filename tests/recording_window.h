@@ -36,6 +36,7 @@ public:
     void setPanelText(int panel, const std::string& text) override;
     void processEvents() override;
     void showMessage(const std::string& text, const std::string& caption) override;
+    void showWarning(const std::string& text) override;
 };
 
 } // namespace morvane

@@ -48,11 +48,12 @@ protected:
         SearchRun(window).run(lists, dir.path());
     }
 
-    /// The pages of `names` byte for byte; beside them only the method pages.
+    /// The pages of `names` byte for byte; beside them only the method pages and the lock file.
     void expectPages(const std::set<std::string>& names)
     {
         std::set<std::string> all = names;
         all.insert(kMethodPages.begin(), kMethodPages.end());
+        all.insert(".morvane.lock");
         EXPECT_EQ(fileNames(dir.path() / "out"), all);
         for (const std::string& name : names)
             EXPECT_EQ(readFile(dir.path() / "out" / name), readFile(m_fixture / "expected" / name)) << name;

@@ -202,19 +202,24 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
 {
     const InputLists lists{cp1251List({"Иванов", "Смирнов"}), cp1251List({"Иван", "Николай"}),
                            cp1251List({"Павлович", "Борисович"})};
-    // An index page that cannot be created, and a letter page that cannot be opened mid-run.
+    // A folder that cannot be created, and a letter page's name taken by a folder.
     struct ErrorCase {
         const char* blocker;
         const char* message;
     };
-    for (const ErrorCase& c : {ErrorCase{"out", "Cannot create file \"{out}/index.html\". Not a directory"},
+    for (const ErrorCase& c : {ErrorCase{"out", "Cannot create folder \"{out}\". Not a directory"},
                                ErrorCase{"out/fam_nam_sur_200.html",
-                                         "Cannot open file \"{out}/fam_nam_sur_200.html\". Is a directory"}}) {
+                                         "Cannot create file \"{out}/fam_nam_sur_200.html\". Is a directory"}}) {
         std::filesystem::remove_all(outDir());
         if (std::string(c.blocker) == "out")
             std::ofstream(outDir()) << "a file where the folder should be";
-        else // a folder that is not empty survives the clearing of the old pages
+        else
             std::filesystem::create_directories(dir.path() / c.blocker / "inside");
+        const bool outIsFolder = std::filesystem::is_directory(outDir());
+        if (outIsFolder) {
+            writeFile(outDir() / "index.html", "old index");
+            writeFile(letterFilePath(outDir(), 0xC0), "old page");
+        }
         window.log.clear();
 
         std::string message = c.message;
@@ -231,9 +236,36 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
                                 [](const std::string& op) { return op.starts_with("message"); }),
                   0)
             << "no closing message after an error";
+        if (outIsFolder) {
+            EXPECT_EQ(readFile(outDir() / "index.html"), "old index") << "the run stops before it deletes or writes";
+            EXPECT_EQ(readFile(letterFilePath(outDir(), 0xC0)), "old page");
+        }
     }
-    // What was written before the error stays on disk, closed.
-    EXPECT_EQ(readFile(outDir() / "index.html").substr(0, 6), "<html>");
+}
+
+TEST_F(SearchRunTest, ALinkPlantedAtAPageDuringTheRunIsNeverFollowed)
+{
+    const InputLists lists{cp1251List({"Иванов", "Смирнов"}), cp1251List({"Иван", "Николай"}),
+                           cp1251List({"Павлович", "Борисович"})};
+    TempDir elsewhere;
+    const std::filesystem::path victim = elsewhere.path() / "thesis.txt";
+    writeFile(victim, "the user's own text");
+    // At the first match (under И), a link at the page of the second one (under С).
+    const std::filesystem::path page = letterFilePath(outDir(), 0xD1);
+    window.onProcessEvents = [&] {
+        if (!std::filesystem::is_symlink(page))
+            std::filesystem::create_symlink(victim, page);
+    };
+    try {
+        runOn(lists);
+        ADD_FAILURE() << "the run writes through the link";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file \"" + page.string() + "\". File exists");
+    }
+    EXPECT_EQ(readFile(victim), "the user's own text");
+    const std::string before = readFile(letterFilePath(outDir(), 0xC8));
+    EXPECT_NE(before.find("<li><b>"), std::string::npos) << "the page before keeps its line";
+    EXPECT_TRUE(before.ends_with("\r\n"));
 }
 
 TEST(PanelTextTest, KeepsItsCountInStep)

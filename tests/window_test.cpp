@@ -430,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(m_shown.size(), std::size_t{1});
         QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
         QCOMPARE(m_shown[0].caption, QStringLiteral("Morvane"));
-        QVERIFY(m_shown[0].text.startsWith(QStringLiteral("Cannot create file")));
+        QVERIFY(m_shown[0].text.startsWith(QStringLiteral("Cannot create folder")));
         QVERIFY(control(*form, "sbStart")->isVisible());
         QVERIFY(control(*form, "cbLog")->isEnabled());
     }

@@ -1,0 +1,99 @@
+#pragma once
+
+// The few file-system operations the run needs, made so that no name in the output folder is
+// ever followed to somewhere else: files are created new or opened without following a link,
+// and are cut back, sized and locked through their open handle, never by name. One
+// implementation per system: file_system_posix.cpp and file_system_windows.cpp.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+namespace morvane {
+
+/// A failed file operation. Its message is UTF-8: a file's path and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// "<action> file \"<path>\". <reason>".
+FileError fileError(std::string_view action, const std::filesystem::path& path, std::string_view reason);
+
+/// The same with the system's text for the C error number `errorNumber`.
+FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber);
+
+/// What stands at a name, looked at without following a link.
+enum class NameKind { absent, regularFile, link, directory, other };
+
+NameKind nameKind(const std::filesystem::path& path);
+
+/// Removes the file or link at `path` (never what a link points to); nothing at all is fine.
+/// Raises "Cannot delete file" with the system's reason.
+void removeFileName(const std::filesystem::path& path);
+
+/// Renames `from` to `to`, replacing whatever file or link stands at `to`.
+void replaceFileName(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// Creates the folder unless it exists; raises "Cannot create folder" with the system's reason.
+void createFolder(const std::filesystem::path& path);
+
+/// Which file an open handle is: two handles of one file are equal, whatever their names.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+/// An open file, written or read through its handle. Every failure raises a FileError naming it.
+class OpenFile {
+public:
+    /// Creates a file that does not exist yet: anything at the name, a link included, is an error.
+    static OpenFile createNew(std::filesystem::path path);
+    /// Opens an existing regular file for writing at its end; a link at the name is not followed.
+    static OpenFile openForAppending(std::filesystem::path path);
+    /// Opens a regular file for reading; a folder, a FIFO, a device or a socket is refused
+    /// without waiting for it.
+    static OpenFile openForReading(std::filesystem::path path);
+
+    OpenFile(OpenFile&& other) noexcept;
+    OpenFile& operator=(OpenFile&& other) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    /// Closes the file if it is still open, without a word: the error paths come here.
+    ~OpenFile();
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    /// Writes all of `bytes`.
+    void write(std::string_view bytes);
+    /// Reads up to `size` bytes; 0 at the end of the file.
+    std::size_t read(char* buffer, std::size_t size);
+    /// Cuts the file back to its first `size` bytes.
+    void cutBack(std::uintmax_t size);
+    std::uintmax_t size() const;
+    FileIdentity identity() const;
+    /// Closes the file, raising the error a late write reports.
+    void close();
+
+private:
+    friend class FolderLock;
+    OpenFile(std::filesystem::path path, std::intptr_t handle);
+
+    std::filesystem::path m_path;
+    std::intptr_t m_handle; // a descriptor or a HANDLE; kNoHandle once closed
+};
+
+/// An exclusive lock on a folder for the life of the object, held on a lock file in it that is
+/// never deleted (deleting it would let a second run lock a new file while the first holds the old).
+class FolderLock {
+public:
+    /// Takes the lock at once or raises "Another run is writing <folder>".
+    explicit FolderLock(const std::filesystem::path& folder);
+
+private:
+    OpenFile m_lockFile;
+};
+
+} // namespace morvane

@@ -1,0 +1,327 @@
+// morvane-cli in a folder someone has prepared against the user: links and folders at the
+// page names, lists that are no files, a second run at the same time, few descriptors, a kill.
+// Every case ends as planned, names what stopped it, and leaves the files outside out/ alone.
+
+#include "tests/cli_runner.h"
+#include "scoring/score.h"
+#include "search/input_lists.h"
+#include "tests/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixture = fs::path(MORVANE_FIXTURES) / "small";
+const std::string kVictim = "the user's own text\n";
+
+/// Fills in "{dir}" (the lists' folder) and "{out}".
+std::string expand(std::string text, const fs::path& dir)
+{
+    for (const auto& [key, value] : {std::pair{std::string("{dir}"), dir.string()},
+                                     std::pair{std::string("{out}"), (dir / "out").string()}}) {
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key))
+            text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+struct Obstacle {
+    const char* name;
+    /// Plants the obstacle in the lists' folder `dir`; `victim` is a file of the user's elsewhere.
+    void (*plant)(const fs::path& dir, const fs::path& victim);
+    /// What morvane-cli says on stderr; empty for a run that goes through.
+    const char* error;
+};
+
+void symlinkAt(const char* name, const fs::path& dir, const fs::path& victim)
+{
+    fs::create_directory(dir / "out");
+    fs::create_symlink(victim, dir / "out" / name);
+}
+
+void hardLinkAt(const char* name, const fs::path& dir, const fs::path& victim)
+{
+    fs::create_directory(dir / "out");
+    fs::create_hard_link(victim, dir / "out" / name);
+}
+
+void folderAt(const char* name, const fs::path& dir, const fs::path&)
+{
+    fs::create_directories(dir / "out" / name / "inside");
+}
+
+const Obstacle kObstacles[] = {
+    {"SymlinkAtIndex", [](const fs::path& d, const fs::path& v) { symlinkAt("index.html", d, v); }, ""},
+    {"SymlinkAtSurnamePage", [](const fs::path& d, const fs::path& v) { symlinkAt("fams.htm", d, v); }, ""},
+    {"SymlinkAtNamePage", [](const fs::path& d, const fs::path& v) { symlinkAt("names.htm", d, v); }, ""},
+    {"SymlinkAtPatronymicPage", [](const fs::path& d, const fs::path& v) { symlinkAt("surs.htm", d, v); }, ""},
+    {"SymlinkAtLetterPage", [](const fs::path& d, const fs::path& v) { symlinkAt("fam_nam_sur_200.html", d, v); }, ""},
+    {"DanglingSymlinkAtLetterPage",
+     [](const fs::path& d, const fs::path& v) { symlinkAt("fam_nam_sur_209.html", d, v.string() + ".new"); }, ""},
+    {"HardLinkAtIndex", [](const fs::path& d, const fs::path& v) { hardLinkAt("index.html", d, v); }, ""},
+    {"HardLinkAtSurnamePage", [](const fs::path& d, const fs::path& v) { hardLinkAt("fams.htm", d, v); }, ""},
+    {"HardLinkAtLetterPage", [](const fs::path& d, const fs::path& v) { hardLinkAt("fam_nam_sur_60.html", d, v); }, ""},
+    {"SymlinkAtTemporaryName", [](const fs::path& d, const fs::path& v) { symlinkAt(".index.html.part", d, v); }, ""},
+    {"SymlinkAtLockFile", [](const fs::path& d, const fs::path& v) { symlinkAt(".morvane.lock", d, v); },
+     "Cannot create file \"{out}/.morvane.lock\". Too many levels of symbolic links"},
+    {"FolderAtIndex", [](const fs::path& d, const fs::path& v) { folderAt("index.html", d, v); },
+     "Cannot create file \"{out}/index.html\". Is a directory"},
+    {"FolderAtListPage", [](const fs::path& d, const fs::path& v) { folderAt("surs.htm", d, v); },
+     "Cannot create file \"{out}/surs.htm\". Is a directory"},
+    {"FolderAtLetterPage", [](const fs::path& d, const fs::path& v) { folderAt("fam_nam_sur_32.html", d, v); },
+     "Cannot create file \"{out}/fam_nam_sur_32.html\". Is a directory"},
+    {"FifoAtLetterPage",
+     [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d / "out");
+         ASSERT_EQ(mkfifo((d / "out" / "fam_nam_sur_200.html").c_str(), 0644), 0);
+     },
+     "Cannot create file \"{out}/fam_nam_sur_200.html\". It is not a regular file"},
+    {"FifoAsList",
+     [](const fs::path& d, const fs::path&) {
+         fs::remove(d / "names.txt");
+         ASSERT_EQ(mkfifo((d / "names.txt").c_str(), 0644), 0);
+     },
+     "Cannot open file \"{dir}/names.txt\". It is not a regular file"},
+    {"DeviceAsList",
+     [](const fs::path& d, const fs::path&) {
+         fs::remove(d / "otch.txt");
+         fs::create_symlink("/dev/zero", d / "otch.txt");
+     },
+     "Cannot open file \"{dir}/otch.txt\". It is not a regular file"},
+    {"NulFirstList", [](const fs::path& d, const fs::path&) { writeFile(d / "fams.txt", std::string("\0x\r\n", 4)); },
+     "Cannot read file \"{dir}/fams.txt\". Its first byte is NUL: it holds no text"},
+    {"Utf16ListWithByteOrderMark",
+     [](const fs::path& d, const fs::path&) {
+         writeFile(d / "names.txt", convertText("UTF-16", "UTF-8", "Иван\r\nПётр\r\n"));
+     },
+     "Cannot read file \"{dir}/names.txt\". It is UTF-16 text: save it as Windows-1251 (\"ANSI\"), or convert it "
+     "with iconv -f UTF-16 -t WINDOWS-1251"},
+    {"Utf16ListOfLatinLetters",
+     [](const fs::path& d, const fs::path&) {
+         writeFile(d / "names.txt", convertText("UTF-16BE", "UTF-8", "Ivan\r\nPetr\r\n"));
+     },
+     "Cannot read file \"{dir}/names.txt\". It is UTF-16 text: save it as Windows-1251 (\"ANSI\"), or convert it "
+     "with iconv -f UTF-16 -t WINDOWS-1251"},
+};
+
+void PrintTo(const Obstacle& obstacle, std::ostream* out)
+{
+    *out << obstacle.name;
+}
+
+class ObstacleTest : public testing::TestWithParam<Obstacle> {};
+
+TEST_P(ObstacleTest, EndsAsPlannedAndLeavesTheUsersFilesAlone)
+{
+    TempDir dir;
+    TempDir elsewhere;
+    TempDir scratch;
+    copyListFiles(kFixture, dir.path());
+    const fs::path victim = elsewhere.path() / "thesis.txt";
+    writeFile(victim, kVictim);
+    GetParam().plant(dir.path(), victim);
+    // An old page of a letter this run has no match for: a run that stops must not have deleted it.
+    const bool outPlanted = fs::is_directory(dir.path() / "out");
+    const fs::path oldPage = dir.path() / "out" / "fam_nam_sur_192.html";
+    if (outPlanted)
+        writeFile(oldPage, "an earlier run's page");
+
+    const CliResult result = runCli("--dir " + dir.path().string(), scratch);
+
+    EXPECT_EQ(readFile(victim), kVictim);
+    EXPECT_EQ(fileNames(elsewhere.path()), std::set<std::string>{"thesis.txt"}) << "nothing is made beside the victim";
+    const std::string error = GetParam().error;
+    if (error.empty()) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        std::set<std::string> expected = fileNames(kFixture / "expected");
+        for (const std::string& page : expected) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "out" / page))) << page;
+            EXPECT_EQ(readFile(dir.path() / "out" / page), readFile(kFixture / "expected" / page)) << page;
+        }
+        expected.insert({".morvane.lock", "v1_d.htm", "v2_d.htm", "v3_d.htm"});
+        EXPECT_EQ(fileNames(dir.path() / "out"), expected) << "old pages deleted, no temporary file left";
+        return;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "morvane-cli: " + expand(error, dir.path()) + "\n");
+    if (outPlanted) {
+        EXPECT_EQ(readFile(oldPage), "an earlier run's page") << "nothing is deleted before the run can go";
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "fams.htm"));
+    } else {
+        EXPECT_FALSE(fs::exists(dir.path() / "out")) << "nothing is written for a list that cannot be read";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, ObstacleTest, testing::ValuesIn(kObstacles),
+                         [](const testing::TestParamInfo<Obstacle>& info) { return info.param.name; });
+
+const fs::path kSamples = MORVANE_SAMPLES;
+
+std::string indexHead()
+{
+    return "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>666</title>"
+           "<body background=\"bg.gif\">\r\n"
+           + toCp1251("<center><h2>Поиск слов = 666</h2></center><br>") + "\r\n";
+}
+
+/// The sample lists, then entries that make every Combination slow to search and match nothing:
+/// the matches of the samples come first, and the run lasts minutes unless it is stopped.
+void writeSlowLists(const fs::path& dir)
+{
+    for (const auto& [list, filler] : {std::pair{"fams.txt", std::string("x")}, std::pair{"names.txt", std::string("y")},
+                                       std::pair{"otch.txt", std::string(300, 'z')}}) {
+        std::string text = readFile(kSamples / list);
+        for (int i = 0; i < 1000; ++i)
+            text += filler + "\r\n";
+        writeFile(dir / list, text);
+    }
+}
+
+/// Runs `script` in a shell where $cli is morvane-cli, $dir the lists' folder and $out its out/.
+int runScript(const std::string& script, const fs::path& dir)
+{
+    const std::string command = "cli='" + std::string(MORVANE_CLI) + "'; dir='" + dir.string() + "'; out='"
+                                + (dir / "out").string() + "'; " + script;
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+const char* const kWaitForFirstPage = "while [ ! -e \"$out/fam_nam_sur_192.html\" ]; do sleep 0.05; done; ";
+
+/// The index's count for each letter against the lines of that letter's page, and every page
+/// linked from the index.
+void expectIndexAgreesWithPages(const fs::path& out)
+{
+    const std::string index = readFile(out / "index.html");
+    std::map<std::string, long> counted;
+    const std::string link = "<font size=4><a href=\"";
+    for (std::size_t at = index.find(link); at != std::string::npos; at = index.find(link, at + 1)) {
+        const std::size_t nameEnd = index.find('"', at + link.size());
+        const std::size_t count = index.find("<b>(", nameEnd) + 4;
+        counted[index.substr(at + link.size(), nameEnd - at - link.size())] = std::stol(index.substr(count));
+    }
+    ASSERT_FALSE(counted.empty());
+    std::map<std::string, long> lines;
+    for (const std::string& name : fileNames(out)) {
+        if (!name.starts_with("fam_nam_sur_"))
+            continue;
+        const std::string page = readFile(out / name);
+        EXPECT_TRUE(page.ends_with("</body></html>\r\n")) << name;
+        long matches = 0;
+        for (std::size_t at = page.find("\r\n<li><b>"); at != std::string::npos; at = page.find("\r\n<li><b>", at + 1))
+            ++matches;
+        lines[name] = matches;
+    }
+    EXPECT_EQ(lines, counted);
+}
+
+TEST(TwoRunsTest, TheSecondRunOnAFolderIsRefusedAndDeletesNothing)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeSlowLists(dir.path());
+    const fs::path s = scratch.path();
+    // The second one, lists off, would delete every letter page if it ran.
+    const int status = runScript("\"$cli\" --dir \"$dir\" >" + (s / "first.out").string() + " 2>&1 & first=$!; "
+                                     + kWaitForFirstPage + "\"$cli\" --dir \"$dir\" --no-lists >" + (s / "second.out").string()
+                                     + " 2>" + (s / "second.err").string() + "; echo $? >" + (s / "second.status").string()
+                                     + "; sleep 0.2; kill -INT $first; wait $first",
+                                 dir.path());
+
+    EXPECT_EQ(readFile(s / "second.status"), "1\n");
+    EXPECT_EQ(readFile(s / "second.err"), "morvane-cli: Another run is writing " + (dir.path() / "out").string() + "\n");
+    EXPECT_EQ(readFile(s / "second.out"), "");
+    EXPECT_EQ(status, 130) << "the first run is stopped as asked, not disturbed";
+    EXPECT_NE(readFile(s / "first.out").find("Найдено соответствий: "), std::string::npos);
+    expectIndexAgreesWithPages(dir.path() / "out");
+}
+
+TEST(KilledRunTest, LeavesAReadableIndexHeadAndWholeLines)
+{
+    TempDir dir;
+    writeSlowLists(dir.path());
+    const int status = runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>&1 & run=$!; " + std::string(kWaitForFirstPage)
+                                     + "sleep 0.3; kill -KILL $run; wait $run; echo $? >\"$dir/status\"",
+                                 dir.path());
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(readFile(dir.path() / "status"), "137\n");
+    EXPECT_EQ(readFile(dir.path() / "out" / "index.html"), indexHead());
+    for (const std::string& name : fileNames(dir.path() / "out")) {
+        if (name.starts_with("fam_nam_sur_"))
+            EXPECT_TRUE(readFile(dir.path() / "out" / name).ends_with("\r\n")) << name;
+    }
+}
+
+/// A surname for every page there can be (195 folded first bytes), interleaved with the
+/// samples' surnames so that the pages are written in no order. A byte that is no letter scores
+/// nothing and goes before a surname that is a match; a letter is a surname of its own, where
+/// some first name and patronymic of the samples complete it.
+std::string surnamesForEveryPage(const NameList& names, const NameList& otchs)
+{
+    const auto completes = [&](char letter) {
+        for (const std::string& name : names)
+            for (const std::string& otch : otchs)
+                for (const Method method : kMethods)
+                    if (scoreSum(method, std::string(1, letter) + " " + name + " " + otch) == kMatchTarget)
+                        return true;
+        return false;
+    };
+    const std::string samples = readFile(kSamples / "fams.txt");
+    std::string fams;
+    std::size_t sample = 0;
+    for (int code = 1; code < 256; ++code) {
+        const auto byte = static_cast<unsigned char>(code);
+        if (code == '\r' || code == '\n' || foldLetter(byte) != byte)
+            continue;
+        const char letter = static_cast<char>(byte);
+        if (letterNumber(byte) == 0)
+            fams += letter + toCp1251("Иванов") + "\r\n";
+        else if (completes(letter))
+            fams += std::string(1, letter) + "\r\n";
+        const std::size_t end = samples.find("\r\n", sample);
+        if (end != std::string::npos) {
+            fams += samples.substr(sample, end + 2 - sample);
+            sample = end + 2;
+        }
+    }
+    return fams + samples.substr(sample);
+}
+
+TEST(DescriptorsTest, AllThePagesThereCanBeAreWrittenWithThirtyTwoDescriptors)
+{
+    const std::string fams =
+        surnamesForEveryPage(loadListFile(kSamples / "names.txt"), loadListFile(kSamples / "otch.txt"));
+    TempDir unlimited;
+    TempDir limited;
+    TempDir scratch;
+    for (const TempDir* dir : {&unlimited, &limited}) {
+        copyListFiles(kSamples, dir->path());
+        writeFile(dir->path() / "fams.txt", fams);
+    }
+    ASSERT_EQ(runCli("--dir " + unlimited.path().string(), scratch).status, 0);
+    const CliResult result = runCli("--dir " + limited.path().string(), scratch, "ulimit -n 32; ");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::size_t letterPages = 0;
+    for (const std::string& name : fileNames(unlimited.path() / "out")) {
+        letterPages += name.starts_with("fam_nam_sur_");
+        EXPECT_EQ(readFile(limited.path() / "out" / name), readFile(unlimited.path() / "out" / name)) << name;
+    }
+    EXPECT_EQ(letterPages, 195u);
+    EXPECT_EQ(fileNames(limited.path() / "out"), fileNames(unlimited.path() / "out"));
+}
+
+} // namespace
+} // namespace morvane

@@ -1,0 +1,166 @@
+// How pages reach the disk: replacements that take their name only when whole, letter pages
+// that are created new and written only as the file they were, at most a few of them open.
+
+#include "report/letter_pages.h"
+#include "report/text_file.h"
+#include "tests/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t openDescriptors()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+TEST(TextFileTest, AClosedFileCannotBeWrittenOrClosedAgain)
+{
+    TempDir dir;
+    TextFile file(dir.path() / "page.html", TextFile::Mode::create);
+    file.writeLine("one");
+    file.close();
+    EXPECT_THROW(file.writeLine("two"), std::logic_error);
+    EXPECT_THROW(file.flush(), std::logic_error);
+    EXPECT_THROW(file.close(), std::logic_error);
+    EXPECT_EQ(readFile(dir.path() / "page.html"), "one\r\n");
+}
+
+TEST(TextFileTest, ANewFileIsNeverOpenedThroughAnExistingName)
+{
+    TempDir dir;
+    writeFile(dir.path() / "victim", "kept");
+    fs::create_symlink(dir.path() / "victim", dir.path() / "page.html");
+    try {
+        TextFile file(dir.path() / "page.html", TextFile::Mode::create);
+        ADD_FAILURE() << "a link at the name is followed";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file \"" + (dir.path() / "page.html").string() + "\". File exists");
+    }
+    EXPECT_EQ(readFile(dir.path() / "victim"), "kept");
+}
+
+TEST(TextFileTest, AReplacementTakesTheNameOnlyWhenItIsWhole)
+{
+    TempDir dir;
+    const fs::path page = dir.path() / "fams.htm";
+    writeFile(page, "old");
+    {
+        TextFile unfinished(page, TextFile::Mode::replace);
+        unfinished.writeLine("new");
+        unfinished.flush();
+        EXPECT_EQ(readFile(page), "old") << "the old page stays readable while the new one is written";
+    } // an error ends it before it is closed
+    EXPECT_EQ(readFile(page), "old");
+    EXPECT_EQ(fileNames(dir.path()), std::set<std::string>{"fams.htm"}) << "no temporary file is left";
+
+    TextFile replacement(page, TextFile::Mode::replace);
+    replacement.writeLine("new");
+    replacement.close();
+    EXPECT_EQ(readFile(page), "new\r\n");
+    EXPECT_EQ(fileNames(dir.path()), std::set<std::string>{"fams.htm"});
+}
+
+// Matches for more letters than may be open at once, their letters taking turns, as a
+// surname list in no order gives them.
+TEST(LetterPagesTest, ManyLettersTakingTurnsKeepFewFilesOpenAndLoseNoLine)
+{
+    TempDir dir;
+    const int letters = 3 * LetterPages::kOpenPages;
+    std::vector<std::string> expected(256);
+    const std::size_t before = openDescriptors();
+    std::size_t mostOpen = 0;
+    {
+        LetterPages pages(dir.path());
+        for (int round = 0; round < 5; ++round) {
+            for (int letter = 0; letter < letters; ++letter) {
+                const std::string combination = std::string(1, static_cast<char>('!' + letter)) + " x y" + std::to_string(round);
+                const auto code = static_cast<unsigned char>(combination.front());
+                if (round == 0)
+                    appendPageHead(expected[code], code);
+                appendMatchLine(expected[code], combination, Method::v2);
+                pages.append(combination, 1, Method::v2);
+                if (letter % 7 == 0)
+                    pages.flush();
+                mostOpen = std::max(mostOpen, openDescriptors() - before);
+            }
+        }
+        pages.close();
+    }
+    EXPECT_LE(mostOpen, static_cast<std::size_t>(LetterPages::kOpenPages));
+    EXPECT_EQ(openDescriptors(), before);
+    for (int letter = 0; letter < letters; ++letter) {
+        const int code = '!' + letter;
+        EXPECT_EQ(readFile(letterFilePath(dir.path(), code)), expected[code] + "</body></html>\r\n") << code;
+    }
+}
+
+struct Swap {
+    const char* name;
+    /// Puts something else at the page's name while the run has it closed.
+    void (*swap)(const fs::path& page, const fs::path& victim);
+    const char* reason;
+};
+
+void PrintTo(const Swap& swap, std::ostream* out)
+{
+    *out << swap.name;
+}
+
+class SwappedPageTest : public testing::TestWithParam<Swap> {};
+
+TEST_P(SwappedPageTest, IsAnErrorAndTheOtherFileIsLeftAlone)
+{
+    TempDir dir;
+    TempDir elsewhere;
+    const fs::path victim = elsewhere.path() / "victim";
+    writeFile(victim, "kept");
+    LetterPages pages(dir.path());
+    pages.append("! x y", 1, Method::v1);
+    pages.flush();
+    // As many other letters as may be open: the first page is closed to make room.
+    for (int letter = 1; letter <= LetterPages::kOpenPages; ++letter) {
+        pages.append(std::string(1, static_cast<char>('!' + letter)) + " x y", 1, Method::v1);
+        pages.flush();
+    }
+    const fs::path page = letterFilePath(dir.path(), '!');
+    GetParam().swap(page, victim);
+    pages.append("! x z", 1, Method::v1);
+    try {
+        pages.flush();
+        ADD_FAILURE() << "the page is written through whatever took its name";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), "Cannot open file \"" + page.string() + "\". " + GetParam().reason);
+    }
+    EXPECT_EQ(readFile(victim), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SwappedPageTest,
+    testing::Values(Swap{"Symlink",
+                         [](const fs::path& page, const fs::path& victim) {
+                             fs::remove(page);
+                             fs::create_symlink(victim, page);
+                         },
+                         "Too many levels of symbolic links"},
+                    Swap{"HardLink",
+                         [](const fs::path& page, const fs::path& victim) {
+                             fs::remove(page);
+                             fs::create_hard_link(victim, page);
+                         },
+                         "It was replaced by another file during the run"},
+                    Swap{"AnotherFile",
+                         [](const fs::path& page, const fs::path&) {
+                             writeFile(page.string() + ".other", "another");
+                             fs::rename(page.string() + ".other", page);
+                         },
+                         "It was replaced by another file during the run"}),
+    [](const testing::TestParamInfo<Swap>& info) { return info.param.name; });
+
+} // namespace
+} // namespace morvane
