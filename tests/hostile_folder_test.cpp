@@ -12,9 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <csignal>
 #include <map>
-#include <thread>
 
 namespace morvane {
 namespace {
@@ -198,7 +197,9 @@ int runScript(const std::string& script, const fs::path& dir)
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-const char* const kWaitForFirstPage = "while [ ! -e \"$out/fam_nam_sur_192.html\" ]; do sleep 0.05; done; ";
+// Waits up to a minute for the first letter page, the sign that a run has its lock and is searching.
+const char* const kWaitForFirstPage =
+    "for i in $(seq 1200); do [ -e \"$out/fam_nam_sur_192.html\" ] && break; sleep 0.05; done; ";
 
 /// The index's count for each letter against the lines of that letter's page, and every page
 /// linked from the index.
@@ -237,13 +238,13 @@ TEST(TwoRunsTest, TheSecondRunOnAFolderIsRefusedAndDeletesNothing)
     const int status = runScript("\"$cli\" --dir \"$dir\" >" + (s / "first.out").string() + " 2>&1 & first=$!; "
                                      + kWaitForFirstPage + "\"$cli\" --dir \"$dir\" --no-lists >" + (s / "second.out").string()
                                      + " 2>" + (s / "second.err").string() + "; echo $? >" + (s / "second.status").string()
-                                     + "; sleep 0.2; kill -INT $first; wait $first",
+                                     + "; sleep 0.2; kill -TERM $first; wait $first",
                                  dir.path());
 
     EXPECT_EQ(readFile(s / "second.status"), "1\n");
     EXPECT_EQ(readFile(s / "second.err"), "morvane-cli: Another run is writing " + (dir.path() / "out").string() + "\n");
     EXPECT_EQ(readFile(s / "second.out"), "");
-    EXPECT_EQ(status, 130) << "the first run is stopped as asked, not disturbed";
+    EXPECT_EQ(status, 128 + SIGTERM) << "the first run is stopped as asked, not disturbed";
     EXPECT_NE(readFile(s / "first.out").find("Найдено соответствий: "), std::string::npos);
     expectIndexAgreesWithPages(dir.path() / "out");
 }
