@@ -2,6 +2,7 @@
 
 #include "app/message_box.h"
 #include "app/tform1.h"
+#include "report/letter_pages.h"
 #include "tests/cp1251.h"
 #include "tests/slow_lists.h"
 #include "tests/test_files.h"
@@ -10,6 +11,9 @@
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <sys/wait.h>
 
 #include <fstream>
 
@@ -60,6 +64,20 @@ private:
     void useSmallFixture()
     {
         copyListFiles(kSmallFixture, m_dir->path());
+    }
+
+    /// The samples, then entries that match nothing and make every Combination slow to search:
+    /// matches come at once, and the run lasts minutes unless it is stopped.
+    void useSlowLists()
+    {
+        const std::filesystem::path samples = MORVANE_SAMPLES;
+        for (const auto& [list, filler] : {std::pair{"fams.txt", std::string("x")}, std::pair{"names.txt", std::string("y")},
+                                           std::pair{"otch.txt", std::string(300, 'z')}}) {
+            std::string text = readFile(samples / list);
+            for (int i = 0; i < 1000; ++i)
+                text += filler + "\r\n";
+            writeFile(m_dir->path() / list, text);
+        }
     }
 
     std::vector<QString> shownTexts() const
@@ -433,6 +451,56 @@ private Q_SLOTS:
         QVERIFY(m_shown[0].text.startsWith(QStringLiteral("Cannot create folder")));
         QVERIFY(control(*form, "sbStart")->isVisible());
         QVERIFY(control(*form, "cbLog")->isEnabled());
+    }
+
+    // One run per folder, whichever of the window and morvane-cli starts first.
+    void aCommandLineRunKeepsTheWindowsRunOut()
+    {
+        useSlowLists();
+        const std::filesystem::path out = m_dir->path() / "out";
+        const std::filesystem::path ended = m_dir->path() / "cli-ended";
+        const std::string script = "'" MORVANE_CLI "' --dir '" + m_dir->path().string() + "' >/dev/null 2>&1 & echo $! >'"
+                                   + (m_dir->path() / "cli-pid").string() + "'; wait $!; echo $? >'" + ended.string() + "'";
+        writeFile(m_dir->path() / "cli-run.sh", script);
+        QCOMPARE(std::system(("sh '" + (m_dir->path() / "cli-run.sh").string() + "' &").c_str()), 0);
+        // Its index is in place once it holds the lock.
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(out / "index.html"), 30000);
+        const std::string cliIndex = readFile(out / "index.html");
+
+        auto form = openWindow();
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), (std::vector<QString>{"Morvane|Another run is writing " + QString::fromStdString(out.string()) + u'.'}));
+        QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
+        QVERIFY(control(*form, "sbStart")->isVisible());
+        QCOMPARE(readFile(out / "index.html"), cliIndex);
+
+        QCOMPARE(std::system(("kill -TERM $(cat '" + (m_dir->path() / "cli-pid").string() + "')").c_str()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(ended), 30000);
+        QTRY_COMPARE(readFile(ended), std::string("143\n"));
+        QVERIFY(readFile(out / "index.html").ends_with("</body></html>\r\n"));
+    }
+
+    void theWindowsRunKeepsACommandLineRunOut()
+    {
+        useSlowLists();
+        const std::filesystem::path out = m_dir->path() / "out";
+        const std::filesystem::path err = m_dir->path() / "cli-err";
+        auto form = openWindow();
+        int cliStatus = -1;
+        QTimer::singleShot(300, form.get(), [&] {
+            const std::string command = "'" MORVANE_CLI "' --dir '" + m_dir->path().string() + "' --no-lists >/dev/null 2>'"
+                                        + err.string() + "'";
+            const int raw = std::system(command.c_str());
+            cliStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+
+        QCOMPARE(cliStatus, 1);
+        QCOMPARE(readFile(err), "morvane-cli: Another run is writing " + out.string() + "\n");
+        QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
+        QVERIFY2(std::filesystem::exists(letterFilePath(out, 0xC0)), "the refused run deleted nothing");
+        QVERIFY(readFile(out / "index.html").ends_with("</body></html>\r\n"));
     }
 };
 
