@@ -90,5 +90,23 @@ TEST(LoadInputListsTest, ADirectoryInPlaceOfAListIsAnOpenError)
     }
 }
 
+TEST(ReadListFileTest, StopsAtTheSizeLimitWithTheFilesSize)
+{
+    TempDir dir;
+    const std::filesystem::path list = dir.path() / "fams.txt";
+    writeFile(list, std::string(200'000, 'x'));
+    EXPECT_EQ(readListFile(list, 200'000).size(), 200'000u) << "a list of the limit's size is read";
+    try {
+        readListFile(list, 199'999);
+        FAIL() << "a list past the limit must raise";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + list.string()
+                                                 + "\". It is 200000 bytes long, more than the 199999 a list may hold");
+    }
+    // Past the limit, but its text ends at a NUL before it: what follows is never read.
+    writeFile(list, "ab\r\n" + std::string(1, '\0') + std::string(300'000, 'x'));
+    EXPECT_EQ(readListFile(list, 1000), "ab\r\n");
+}
+
 } // namespace
 } // namespace morvane
