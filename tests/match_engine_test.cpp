@@ -274,9 +274,10 @@ TEST_P(RunAgainstReferenceTest, AStopAfterAGivenMatchKeepsExactlyTheMatchesBefor
         GTEST_SKIP() << "no match to stop at";
     const std::size_t stopAt = 1 + GetParam().seed % all.size();
 
-    std::size_t events = 0;
+    // The window is also asked to handle events between matches when time has passed, so the
+    // stop follows the count of matches, not of event calls.
     window.onProcessEvents = [&] {
-        if (++events == stopAt)
+        if (run.counts().total >= static_cast<std::int64_t>(stopAt))
             run.requestStop();
     };
     run.run(lists, dir.path());
