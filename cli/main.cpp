@@ -41,6 +41,8 @@ constexpr std::string_view kUsage =
     "      --check          audit the lists instead of searching: entries whose sums\n"
     "                       would be wrong, spaces, empty entries, duplicates\n"
     "      --json           print the summary as one JSON object on one line\n"
+    "      --export FILE    also write every match into FILE, UTF-8: JSON Lines when its name ends\n"
+    "                       in .jsonl, else tab-separated values with a header line\n"
     "  -q, --quiet          no progress line and no notes on stderr, only errors\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -59,6 +61,7 @@ struct Options {
     bool check = false;
     bool json = false;
     bool quiet = false;
+    std::optional<std::filesystem::path> exportFile;
 };
 
 // Where the notes go under --quiet: a stream without a buffer writes nothing.
@@ -70,7 +73,7 @@ struct UsageError {
 };
 
 // The codes of the options that have no short form, beyond every character.
-enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck, kJson };
+enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck, kJson, kExport };
 
 // An option is one entry here and one case in parseCommandLine.
 constexpr std::array kLongOptions = std::to_array<option>({
@@ -79,6 +82,7 @@ constexpr std::array kLongOptions = std::to_array<option>({
     {"encoding", required_argument, nullptr, kEncoding},
     {"check", no_argument, nullptr, kCheck},
     {"json", no_argument, nullptr, kJson},
+    {"export", required_argument, nullptr, kExport},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -138,6 +142,11 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
             break;
         case kJson:
             options.json = true;
+            break;
+        case kExport:
+            if (*optarg == '\0')
+                throw UsageError{"the file of --export is empty"};
+            options.exportFile = std::filesystem::absolute(optarg).lexically_normal();
             break;
         case 'q':
             options.quiet = true;
@@ -267,7 +276,7 @@ int runCommandLine(int argc, char* argv[])
     window.attach(run);
     morvane::prepareForRun();
     try {
-        run.run(lists, options.dir);
+        run.run(lists, options.dir, {.exportFile = options.exportFile});
     } catch (const std::exception& error) {
         window.clearProgress();
         std::cerr << "morvane-cli: " << error.what() << "\n";

@@ -3,8 +3,9 @@
 set -euo pipefail
 
 # desktop-file-utils and appstream validate the installed desktop entry and metadata; xvfb and
-# xdotool start and click the installed window; dpkg-dev and file find the package's dependencies.
-packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev nlohmann-json3-dev fonts-liberation2 desktop-file-utils
+# xdotool start and click the installed window; dpkg-dev and file find the package's dependencies;
+# libcsv-dev reads the export back in the tests.
+packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev nlohmann-json3-dev libcsv-dev fonts-liberation2 desktop-file-utils
           appstream xvfb xdotool dpkg-dev file "$@")
 missing=()
 for package in "${packages[@]}"; do

@@ -77,9 +77,9 @@ SearchRun::SearchRun(RunWindow& window)
 {
 }
 
-void SearchRun::run(const InputLists& lists, const std::filesystem::path& programDir, int target)
+void SearchRun::run(const InputLists& lists, const std::filesystem::path& programDir, const RunOptions& options)
 {
-    m_target = target;
+    m_target = options.target;
     const std::filesystem::path outDir = programDir / "out";
 
     m_window.setStartVisible(false);
@@ -95,6 +95,10 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
         m_counts = {};
         for (PanelText& panel : m_panels)
             panel.reset();
+        // Made first: an export that cannot be written fails the run before a page is touched.
+        std::optional<MatchExport> matchExport;
+        if (options.exportFile)
+            matchExport.emplace(*options.exportFile, exportFormatOf(*options.exportFile));
         // Nothing is deleted before the folder is locked and every page name is known to be free
         // of folders and the like.
         createFolder(outDir);
@@ -109,7 +113,7 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
         m_window.setProgressMaximum(static_cast<std::int64_t>(lists.fams.size()));
 
         LetterPages pages(outDir, oldPages);
-        const bool finished = searchAll(lists, pages);
+        const bool finished = searchAll(lists, pages, matchExport ? &*matchExport : nullptr);
         showCounts();
         if (finished)
             m_window.setProgressPosition(m_window.progressMaximum());
@@ -117,6 +121,8 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
         report.finish({lists.fams.size(), lists.names.size(), lists.otchs.size(), m_counts.total, m_counts.byLetter});
         pages.close();
         writeMissingMethodPages(outDir);
+        if (matchExport)
+            matchExport->finish(!finished);
     } catch (...) {
         restoreControls();
         throw;
@@ -125,13 +131,13 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
     m_window.showMessage("Поиск соответствий завершен", "Поиск завершен");
 }
 
-bool SearchRun::searchAll(const InputLists& lists, LetterPages& pages)
+bool SearchRun::searchAll(const InputLists& lists, LetterPages& pages, MatchExport* matchExport)
 {
     MatchEngine engine(lists, m_target);
-    return m_listsOn ? listAll(lists, engine, pages) : countAll(lists, engine);
+    return m_listsOn || matchExport ? listAll(lists, engine, pages, matchExport) : countAll(lists, engine);
 }
 
-bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, LetterPages& pages)
+bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, LetterPages& pages, MatchExport* matchExport)
 {
     Pacer eventPacer(kEventInterval);
     Pacer flushPacer(kFlushInterval);
@@ -148,7 +154,8 @@ bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, LetterPage
             }
             for (const Hit& hit : hits) {
                 const std::size_t size = appendCut(combination, prefixSize, lists.otchs[hit.otch]);
-                recordMatch(pages, std::string_view(combination.data(), size), prefixSize, hit.method);
+                recordMatch(pages, matchExport, std::string_view(combination.data(), size), prefixSize, hit.method,
+                            {i + 1, j + 1, hit.otch + 1});
                 // After every match, as the window expects; the window itself decides how often
                 // it handles its events.
                 m_window.setProgressPosition(static_cast<std::int64_t>(i));
@@ -182,9 +189,13 @@ bool SearchRun::countAll(const InputLists& lists, MatchEngine& engine)
         });
 }
 
-void SearchRun::recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method)
+void SearchRun::recordMatch(LetterPages& pages, MatchExport* matchExport, std::string_view combination,
+                            std::size_t pairSize, Method method, const SourceLines& lines)
 {
-    pages.append(combination, pairSize, method);
+    if (m_listsOn)
+        pages.append(combination, pairSize, method);
+    if (matchExport)
+        matchExport->add(combination, pairSize, method, lines);
     MethodCounts counts;
     counts.byMethod[method] = 1;
     addCounts(foldLetter(static_cast<unsigned char>(combination.front())), counts);

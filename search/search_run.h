@@ -7,11 +7,13 @@
 #include "scoring/letters.h"
 #include "search/entry_sums.h"
 #include "search/input_lists.h"
+#include "search/match_export.h"
 #include "search/run_window.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,14 @@ private:
     std::int64_t m_count = 0; // the count the text shows; none is shown before the first
 };
 
+/// What a run may do beyond what the window asks for.
+struct RunOptions {
+    /// The sum that makes a match.
+    int target = kMatchTarget;
+    /// Where every match is also written for other tools, in the format its name asks for.
+    std::optional<std::filesystem::path> exportFile;
+};
+
 class SearchRun {
 public:
     explicit SearchRun(RunWindow& window);
@@ -51,8 +61,7 @@ public:
     /// Runs the search over `lists` and writes the pages into programDir/out. Returns once the
     /// closing message is dismissed. A file error ends the run: the open pages are closed, the
     /// window's controls restored, and the error is raised to the caller without a closing message.
-    /// `target`: the sum that makes a match.
-    void run(const InputLists& lists, const std::filesystem::path& programDir, int target = kMatchTarget);
+    void run(const InputLists& lists, const std::filesystem::path& programDir, const RunOptions& options = {});
 
     /// The cancel button: the run stops after the Combination it is scoring.
     void requestStop() { m_stopRequested = true; }
@@ -61,14 +70,15 @@ public:
 
 private:
     /// Goes through every Combination; false when a stop ended it early.
-    bool searchAll(const InputLists& lists, LetterPages& pages);
-    /// The lists on: every match in Combination order, each written to its page.
-    bool listAll(const InputLists& lists, MatchEngine& engine, LetterPages& pages);
+    bool searchAll(const InputLists& lists, LetterPages& pages, MatchExport* matchExport);
+    /// The lists on or an export: every match in Combination order, each written out.
+    bool listAll(const InputLists& lists, MatchEngine& engine, LetterPages& pages, MatchExport* matchExport);
     /// The lists off: the counts alone.
     bool countAll(const InputLists& lists, MatchEngine& engine);
-    /// With the lists on, each match is written to its page and counted on its own. The first
-    /// `pairSize` bytes of the Combination are those of its surname and first name.
-    void recordMatch(LetterPages& pages, std::string_view combination, std::size_t pairSize, Method method);
+    /// Each match is written to its page (with the lists on), to the export (if any) and counted
+    /// on its own. The first `pairSize` bytes of the Combination are those of its surname and first name.
+    void recordMatch(LetterPages& pages, MatchExport* matchExport, std::string_view combination, std::size_t pairSize,
+                     Method method, const SourceLines& lines);
     void addCounts(unsigned char letter, const MethodCounts& counts);
     /// Writes the panels whose counts changed since they were last written; the others keep
     /// their texts, even those of an earlier run.
