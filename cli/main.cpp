@@ -1,6 +1,7 @@
 // morvane-cli: the search run without a window, for batch use and scripts.
 
 #include "cli/cli_window.h"
+#include "cli/score_texts.h"
 #include "cli/platform.h"
 #include "search/input_lists.h"
 #include "search/list_audit.h"
@@ -43,6 +44,9 @@ constexpr std::string_view kUsage =
     "      --json           print the summary as one JSON object on one line\n"
     "      --export FILE    also write every match into FILE, UTF-8: JSON Lines when its name ends\n"
     "                       in .jsonl, else tab-separated values with a header line\n"
+    "      --score TEXT...  score the words up to the next option, joined by spaces, as a run scores\n"
+    "                       a combination, instead of searching; again for each further text;\n"
+    "                       --score - scores each line of standard input (with --json: a line each)\n"
     "  -q, --quiet          no progress line and no notes on stderr, only errors\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -62,6 +66,7 @@ struct Options {
     bool json = false;
     bool quiet = false;
     std::optional<std::filesystem::path> exportFile;
+    morvane::ScoreTexts scoreTexts;
 };
 
 // Where the notes go under --quiet: a stream without a buffer writes nothing.
@@ -73,7 +78,7 @@ struct UsageError {
 };
 
 // The codes of the options that have no short form, beyond every character.
-enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck, kJson, kExport };
+enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck, kJson, kExport, kScore };
 
 // An option is one entry here and one case in parseCommandLine.
 constexpr std::array kLongOptions = std::to_array<option>({
@@ -83,6 +88,7 @@ constexpr std::array kLongOptions = std::to_array<option>({
     {"check", no_argument, nullptr, kCheck},
     {"json", no_argument, nullptr, kJson},
     {"export", required_argument, nullptr, kExport},
+    {"score", required_argument, nullptr, kScore},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -148,6 +154,14 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
                 throw UsageError{"the file of --export is empty"};
             options.exportFile = std::filesystem::absolute(optarg).lexically_normal();
             break;
+        case kScore: {
+            // The words after the option's own, up to the next option, belong to its text.
+            std::string text = optarg;
+            for (; optind < argc && argv[optind][0] != '-'; ++optind)
+                text += std::string(" ") + argv[optind];
+            options.scoreTexts.push_back(std::move(text));
+            break;
+        }
         case 'q':
             options.quiet = true;
             break;
@@ -171,6 +185,13 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
         throw UsageError{"unexpected argument '" + std::string(argv[optind]) + "'"};
     if (options.check && options.json)
         throw UsageError{"--json does not go with --check"};
+    if (!options.scoreTexts.empty()) {
+        for (const auto& [given, name] : {std::pair{options.check, "--check"}, std::pair{!options.listsOn, "--no-lists"},
+                                          std::pair{options.exportFile.has_value(), "--export"}}) {
+            if (given)
+                throw UsageError{std::string("--score does not go with ") + name};
+        }
+    }
     return options;
 }
 
@@ -253,6 +274,10 @@ int runCommandLine(int argc, char* argv[])
         return kExitOk;
     Options& options = *parsed;
     std::ostream& notes = options.quiet ? g_silent : std::cerr;
+    if (!options.scoreTexts.empty())
+        return morvane::scoreTexts(options.scoreTexts, morvane::kMatchTarget, options.json, std::cin, std::cout, std::cerr)
+                   ? kExitOk
+                   : kExitFailed;
 
     morvane::InputLists lists;
     std::array<morvane::ListEncoding, 3> encodings{};

@@ -8,7 +8,7 @@ Calculation calculate(std::string_view text, int target)
     result.cut = text.size() > kMaxCombinationBytes;
     result.combination.assign(text.substr(0, kMaxCombinationBytes));
     for (const Method method : kMethods) {
-        Score& score = result.scores[static_cast<int>(method) - 1];
+        Score& score = result.scores[method];
         score = scoreCombination(method, result.combination, true);
         if (!result.match && score.sum == target)
             result.match = method;

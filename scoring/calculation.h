@@ -17,8 +17,8 @@ struct Calculation {
     std::string combination;
     /// Whether the text was longer and has been cut.
     bool cut = false;
-    /// Each method's sum and Breakdown, by method number − 1.
-    std::array<Score, 3> scores;
+    /// Each method's sum and Breakdown.
+    PerMethod<Score> scores;
     /// The first method whose sum is the target: the one a run records the Combination under.
     std::optional<Method> match;
 };

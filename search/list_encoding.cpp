@@ -226,6 +226,7 @@ ConversionError::ConversionError(std::size_t line, std::string character, std::s
     : std::runtime_error("line " + std::to_string(line) + " holds " + character + ", " + std::string(problem))
     , m_line(line)
     , m_character(std::move(character))
+    , m_problem(problem)
 {
 }
 

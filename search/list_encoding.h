@@ -30,10 +30,13 @@ public:
     std::size_t line() const { return m_line; }
     /// The character as UTF-8 in quotes with its code point, or the byte that starts none.
     const std::string& character() const { return m_character; }
+    /// What is wrong with it: "which has no Windows-1251 form".
+    const std::string& problem() const { return m_problem; }
 
 private:
     std::size_t m_line;
     std::string m_character;
+    std::string m_problem;
 };
 
 /// `text` in the encoding `from` as Windows-1251 bytes; raises ConversionError at the first

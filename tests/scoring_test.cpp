@@ -145,7 +145,7 @@ TEST_P(CalculationTest, ScoresLikeARunUnderTheFirstMethodThatGivesTheTarget)
     EXPECT_EQ(result.combination, scored);
     EXPECT_EQ(result.cut, c.text.size() > 255);
     for (const Method method : kMethods) {
-        const Score& score = result.scores[static_cast<int>(method) - 1];
+        const Score& score = result.scores[method];
         EXPECT_EQ(score.sum, scoreSum(method, scored));
         EXPECT_EQ(score.breakdown, scoreCombination(method, scored, true).breakdown);
     }
