@@ -118,7 +118,9 @@ completion_cases=(
     "morvane-cli -d lis               |lists"
     "morvane-cli --dir = lis          |lists"
     "morvane-cli --dir lists --no     |--no-lists"
-    "morvane-cli --check -            |--check --dir --encoding --help --json --no-lists --quiet --version -V -d -h -q"
+    "morvane-cli --export li          |lines lists lists.txt"
+    "morvane-cli --exp                |--export"
+    "morvane-cli --check -            |--check --dir --encoding --export --help --json --no-lists --quiet --score --version -V -d -h -q"
     "morvane-cli --version ''         |"
 )
 for case in "${completion_cases[@]}"; do
