@@ -2,10 +2,12 @@
 // page names, lists that are no files, a second run at the same time, few descriptors, a kill.
 // Every case ends as planned, names what stopped it, and leaves the files outside out/ alone.
 
+#include "tests/case_name.h"
 #include "tests/cli_runner.h"
 #include "scoring/score.h"
 #include "search/input_lists.h"
 #include "tests/cp1251.h"
+#include "tests/slow_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -163,8 +165,7 @@ TEST_P(ObstacleTest, EndsAsPlannedAndLeavesTheUsersFilesAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Planted, ObstacleTest, testing::ValuesIn(kObstacles),
-                         [](const testing::TestParamInfo<Obstacle>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Planted, ObstacleTest, testing::ValuesIn(kObstacles), CaseName());
 
 const fs::path kSamples = MORVANE_SAMPLES;
 
@@ -173,19 +174,6 @@ std::string indexHead()
     return "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>666</title>"
            "<body background=\"bg.gif\">\r\n"
            + toCp1251("<center><h2>Поиск слов = 666</h2></center><br>") + "\r\n";
-}
-
-/// The sample lists, then entries that make every Combination slow to search and match nothing:
-/// the matches of the samples come first, and the run lasts minutes unless it is stopped.
-void writeSlowLists(const fs::path& dir)
-{
-    for (const auto& [list, filler] : {std::pair{"fams.txt", std::string("x")}, std::pair{"names.txt", std::string("y")},
-                                       std::pair{"otch.txt", std::string(300, 'z')}}) {
-        std::string text = readFile(kSamples / list);
-        for (int i = 0; i < 1000; ++i)
-            text += filler + "\r\n";
-        writeFile(dir / list, text);
-    }
 }
 
 /// Runs `script` in a shell where $cli is morvane-cli, $dir the lists' folder and $out its out/.
@@ -197,9 +185,10 @@ int runScript(const std::string& script, const fs::path& dir)
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Waits up to a minute for the first letter page, the sign that a run has its lock and is searching.
+// Waits up to a minute for the letter page of the dense lists, the sign that a run has its lock
+// and is writing matches.
 const char* const kWaitForFirstPage =
-    "for i in $(seq 1200); do [ -e \"$out/fam_nam_sur_192.html\" ] && break; sleep 0.05; done; ";
+    "for i in $(seq 1200); do [ -e \"$out/fam_nam_sur_200.html\" ] && break; sleep 0.05; done; ";
 
 /// The index's count for each letter against the lines of that letter's page, and every page
 /// linked from the index.
@@ -232,13 +221,14 @@ TEST(TwoRunsTest, TheSecondRunOnAFolderIsRefusedAndDeletesNothing)
 {
     TempDir dir;
     TempDir scratch;
-    writeSlowLists(dir.path());
+    writeDenseMatchLists(dir.path());
     const fs::path s = scratch.path();
-    // The second one, lists off, would delete every letter page if it ran.
+    // The second one, lists off, would delete every letter page if it ran. The first one is
+    // paused meanwhile, so that it still holds the folder however fast it is.
     const int status = runScript("\"$cli\" --dir \"$dir\" >" + (s / "first.out").string() + " 2>&1 & first=$!; "
-                                     + kWaitForFirstPage + "\"$cli\" --dir \"$dir\" --no-lists >" + (s / "second.out").string()
-                                     + " 2>" + (s / "second.err").string() + "; echo $? >" + (s / "second.status").string()
-                                     + "; sleep 0.2; kill -TERM $first; wait $first",
+                                     + kWaitForFirstPage + "kill -STOP $first; \"$cli\" --dir \"$dir\" --no-lists >"
+                                     + (s / "second.out").string() + " 2>" + (s / "second.err").string() + "; echo $? >"
+                                     + (s / "second.status").string() + "; kill -TERM $first; kill -CONT $first; wait $first",
                                  dir.path());
 
     EXPECT_EQ(readFile(s / "second.status"), "1\n");
@@ -252,16 +242,20 @@ TEST(TwoRunsTest, TheSecondRunOnAFolderIsRefusedAndDeletesNothing)
 TEST(KilledRunTest, LeavesAReadableIndexHeadAndWholeLines)
 {
     TempDir dir;
-    writeSlowLists(dir.path());
+    writeDenseMatchLists(dir.path());
+    // Stopped before the kill, so that the kill falls between two writes: the kernel may cut
+    // short a write in flight, which no program can prevent.
     const int status = runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>&1 & run=$!; " + std::string(kWaitForFirstPage)
-                                     + "sleep 0.3; kill -KILL $run; wait $run; echo $? >\"$dir/status\"",
+                                     + "sleep 0.1; kill -STOP $run; "
+                                       "until grep -q '^[0-9]* (.*) T' /proc/$run/stat; do sleep 0.01; done; kill -KILL $run; wait $run; echo $? >\"$dir/status\"",
                                  dir.path());
     ASSERT_EQ(status, 0);
     EXPECT_EQ(readFile(dir.path() / "status"), "137\n");
     EXPECT_EQ(readFile(dir.path() / "out" / "index.html"), indexHead());
     for (const std::string& name : fileNames(dir.path() / "out")) {
-        if (name.starts_with("fam_nam_sur_"))
+        if (name.starts_with("fam_nam_sur_")) {
             EXPECT_TRUE(readFile(dir.path() / "out" / name).ends_with("\r\n")) << name;
+        }
     }
 }
 

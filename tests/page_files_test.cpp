@@ -3,6 +3,7 @@
 
 #include "report/letter_pages.h"
 #include "report/text_file.h"
+#include "tests/case_name.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                              fs::rename(page.string() + ".other", page);
                          },
                          "It was replaced by another file during the run"}),
-    [](const testing::TestParamInfo<Swap>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace
 } // namespace morvane

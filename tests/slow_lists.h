@@ -47,6 +47,15 @@ inline void writeSlowLists(const std::filesystem::path& dir, const SlowShape& sh
     writeListFile(dir / "otch.txt", std::vector<std::string>(shape.otchs, shape.otch));
 }
 
+/// Every Combination a match (the first shape), so a run writes pages from its first surname on
+/// and for seconds after on any machine: writing is work no engine can skip. Its only letter
+/// page is that of И.
+inline void writeDenseMatchLists(const std::filesystem::path& dir)
+{
+    writeSlowLists(dir, slowShapes().front());
+}
+inline constexpr unsigned char kDenseMatchLetter = 0xC8;
+
 /// The shape the tests use where any slow run will do.
 inline void writeSlowLists(const std::filesystem::path& dir)
 {

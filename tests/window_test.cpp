@@ -66,20 +66,6 @@ private:
         copyListFiles(kSmallFixture, m_dir->path());
     }
 
-    /// The samples, then entries that match nothing and make every Combination slow to search:
-    /// matches come at once, and the run lasts minutes unless it is stopped.
-    void useSlowLists()
-    {
-        const std::filesystem::path samples = MORVANE_SAMPLES;
-        for (const auto& [list, filler] : {std::pair{"fams.txt", std::string("x")}, std::pair{"names.txt", std::string("y")},
-                                           std::pair{"otch.txt", std::string(300, 'z')}}) {
-            std::string text = readFile(samples / list);
-            for (int i = 0; i < 1000; ++i)
-                text += filler + "\r\n";
-            writeFile(m_dir->path() / list, text);
-        }
-    }
-
     std::vector<QString> shownTexts() const
     {
         std::vector<QString> texts;
@@ -456,15 +442,19 @@ private Q_SLOTS:
     // One run per folder, whichever of the window and morvane-cli starts first.
     void aCommandLineRunKeepsTheWindowsRunOut()
     {
-        useSlowLists();
+        writeDenseMatchLists(m_dir->path());
         const std::filesystem::path out = m_dir->path() / "out";
         const std::filesystem::path ended = m_dir->path() / "cli-ended";
         const std::string script = "'" MORVANE_CLI "' --dir '" + m_dir->path().string() + "' >/dev/null 2>&1 & echo $! >'"
                                    + (m_dir->path() / "cli-pid").string() + "'; wait $!; echo $? >'" + ended.string() + "'";
         writeFile(m_dir->path() / "cli-run.sh", script);
         QCOMPARE(std::system(("sh '" + (m_dir->path() / "cli-run.sh").string() + "' &").c_str()), 0);
-        // Its index is in place once it holds the lock.
-        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(out / "index.html"), 30000);
+        // Its index is in place once it holds the lock; it is paused then, so that it still holds
+        // the folder when the window tries, however fast it is.
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(out / "index.html")
+                                     && std::filesystem::exists(m_dir->path() / "cli-pid"), 30000);
+        const std::string cliPid = "$(cat '" + (m_dir->path() / "cli-pid").string() + "')";
+        QCOMPARE(std::system(("kill -STOP " + cliPid).c_str()), 0);
         const std::string cliIndex = readFile(out / "index.html");
 
         auto form = openWindow();
@@ -474,7 +464,7 @@ private Q_SLOTS:
         QVERIFY(control(*form, "sbStart")->isVisible());
         QCOMPARE(readFile(out / "index.html"), cliIndex);
 
-        QCOMPARE(std::system(("kill -TERM $(cat '" + (m_dir->path() / "cli-pid").string() + "')").c_str()), 0);
+        QCOMPARE(std::system(("kill -TERM " + cliPid + "; kill -CONT " + cliPid).c_str()), 0);
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(ended), 30000);
         QTRY_COMPARE(readFile(ended), std::string("143\n"));
         QVERIFY(readFile(out / "index.html").ends_with("</body></html>\r\n"));
@@ -482,12 +472,12 @@ private Q_SLOTS:
 
     void theWindowsRunKeepsACommandLineRunOut()
     {
-        useSlowLists();
+        writeDenseMatchLists(m_dir->path());
         const std::filesystem::path out = m_dir->path() / "out";
         const std::filesystem::path err = m_dir->path() / "cli-err";
         auto form = openWindow();
         int cliStatus = -1;
-        QTimer::singleShot(300, form.get(), [&] {
+        QTimer::singleShot(100, form.get(), [&] {
             const std::string command = "'" MORVANE_CLI "' --dir '" + m_dir->path().string() + "' --no-lists >/dev/null 2>'"
                                         + err.string() + "'";
             const int raw = std::system(command.c_str());
@@ -499,7 +489,7 @@ private Q_SLOTS:
         QCOMPARE(cliStatus, 1);
         QCOMPARE(readFile(err), "morvane-cli: Another run is writing " + out.string() + "\n");
         QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
-        QVERIFY2(std::filesystem::exists(letterFilePath(out, 0xC0)), "the refused run deleted nothing");
+        QVERIFY2(std::filesystem::exists(letterFilePath(out, kDenseMatchLetter)), "the refused run deleted nothing");
         QVERIFY(readFile(out / "index.html").ends_with("</body></html>\r\n"));
     }
 };
