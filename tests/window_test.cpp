@@ -407,20 +407,34 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton);
         });
-        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        // The start is clicked inside the application's event loop, as in the program, where
+        // closing the last window ends the loop and with it the process.
+        constexpr int kStillOpen = 2;
+        constexpr int kLoopKept = 3;
+        qint64 msToStop = -1;
+        QTimer::singleShot(0, form.get(), [&] {
+            QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+            msToStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+            if (!byClosing)
+                QApplication::exit(kStillOpen);
+        });
+        QTimer::singleShot(30000, form.get(), [] { QApplication::exit(kLoopKept); });
+        const int loopEnd = QApplication::exec();
 
         QVERIFY2(sinceStop.isValid(), "the window handled its events during the run");
-        QVERIFY2(sinceStop.elapsed() < 500, qPrintable(QString::number(sinceStop.elapsed()) + " ms to stop"));
+        QVERIFY2(msToStop < 500, qPrintable(QString::number(msToStop) + " ms to stop"));
         auto* progress = control<QProgressBar>(*form, "ProgressBar1");
         QVERIFY2(progress->value() < progress->maximum(), "stopped before the last surname");
         const std::string index = readFile(m_dir->path() / "out" / "index.html");
         QVERIFY2(index.ends_with("</body></html>\r\n"), "the summary is written after a stop");
         if (byClosing) {
             QVERIFY2(m_shown.empty(), "no closing message for a window that is closing");
-            QVERIFY2(!form->isVisible(), "the window closes once the run has stopped, which ends the program");
+            QVERIFY2(!form->isVisible(), "the window closes once the run has stopped");
+            QVERIFY2(loopEnd == 0, "closing the window ends the program");
         } else {
             QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
             QVERIFY(form->isVisible());
+            QCOMPARE(loopEnd, kStillOpen);
         }
     }
 
