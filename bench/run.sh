@@ -26,18 +26,20 @@ onLimit="${REFERENCE_ON_LIMIT:-60000000}"
 mkdir -p "$work"
 
 # Engine times are the best of three whole morvane-cli processes; the reference runs once.
-# wall seconds (of the whole process) and peak resident kilobytes of one command, as "seconds kb"
+# Wall seconds (of the whole process), peak resident kilobytes and CPU seconds (user + system)
+# of one command, as "seconds kb cpu": on a shared machine the CPU time is the fairer figure.
 measure() {
     local start end
     start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr"
+    /usr/bin/time -f "%M %U %S" -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr"
     end=$(date +%s%N)
-    echo "$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }') $(cat "$work/time")"
+    echo "$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')" \
+         "$(awk '{ printf "%d %.2f", $1, $2 + $3 }' "$work/time")"
 }
 matches() { sed -n 's/^Найдено соответствий: //p' "$work/stdout"; }
 
-printf '%-10s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' size lists combos matches "engine s" "engine ns/c" "engine MB" \
-    "ref s" "ref ns/c" "speed-up" "page bytes"
+printf '%-10s %-5s %-10s %14s %10s %10s %12s %12s %10s %13s %10s %12s\n' size lists combos matches "engine s" "engine cpu" \
+    "engine ns/c" "engine MB" "ref s" "ref ns/c" "speed-up" "page bytes"
 for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0" "XL 20000 2000 2000 0,0,0" \
             "long-tails 250 321 132 0,0,250" "all-cut 250 321 132 70,70,150" \
             "capacity 100001 100001 100001 0,0,0" "million 1000000 1000000 1000000 0,0,0"; do
@@ -54,11 +56,12 @@ for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0"
             capacity/on|million/on) echo "$name on    (not run: some 10^13 matches, petabytes of pages)"; continue ;;
         esac
         # the engine: best of three, each into a fresh out/
-        seconds=999 kb=0
+        seconds=999 kb=0 cpu=999
         for attempt in 1 2 3; do
             rm -rf "$dir/out"; sync
-            read -r s k < <(measure "$cli" --dir "$dir" $flag)
+            read -r s k c < <(measure "$cli" --dir "$dir" $flag)
             if awk -v a="$s" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then seconds=$s; fi
+            if awk -v a="$c" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then cpu=$c; fi
             kb=$(( k > kb ? k : kb ))
         done
         found=$(matches)
@@ -71,7 +74,7 @@ for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0"
             refns=$(awk -v s="$refseconds" -v c="$combos" 'BEGIN { printf "%.1f", s * 1e9 / c }')
             speedup=$(awk -v r="$refseconds" -v e="$seconds" 'BEGIN { printf "%.0fx", r / e }')
         fi
-        printf '%-10s %-5s %-10s %14s %10s %12s %12s %10s %13s %10s %12s\n' "$name" $lists "$combos" "$found" "$seconds" \
+        printf '%-10s %-5s %-10s %14s %10s %10s %12s %12s %10s %13s %10s %12s\n' "$name" $lists "$combos" "$found" "$seconds" "$cpu" \
             "$(awk -v s="$seconds" -v c="$combos" 'BEGIN { printf "%.4f", s * 1e9 / c }')" "$(( kb / 1024 ))" \
             "$ref" "$refns" "$speedup" "$bytes"
         if [ $lists = on ]; then
