@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,8 +33,8 @@ constexpr int kExitFindings = 4;
 constexpr std::string_view kUsage =
     "Usage: morvane-cli [OPTION]...\n"
     "Searches the lists DIR/fams.txt, DIR/names.txt and DIR/otch.txt for the\n"
-    "combinations surname, first name, patronymic whose letters add up to 666,\n"
-    "and writes the pages into DIR/out.\n"
+    "combinations surname, first name, patronymic whose letters add up to 666\n"
+    "(or to the number of --target), and writes the pages into DIR/out.\n"
     "\n"
     "  -d, --dir DIR        the folder of the lists (default: the current folder)\n"
     "      --no-lists       count the matches without writing the per-letter pages\n"
@@ -42,6 +43,8 @@ constexpr std::string_view kUsage =
     "      --check          audit the lists instead of searching: entries whose sums\n"
     "                       would be wrong, spaces, empty entries, duplicates\n"
     "      --json           print the summary as one JSON object on one line\n"
+    "      --target N       search for (and --score against) the sum N instead of 666,\n"
+    "                       from 1 to 16065, the largest sum of 255 bytes\n"
     "      --export FILE    also write every match into FILE, UTF-8: JSON Lines when its name ends\n"
     "                       in .jsonl, else tab-separated values with a header line\n"
     "      --score TEXT...  score the words up to the next option, joined by spaces, as a run scores\n"
@@ -67,6 +70,7 @@ struct Options {
     bool quiet = false;
     std::optional<std::filesystem::path> exportFile;
     morvane::ScoreTexts scoreTexts;
+    std::optional<int> target; // none: 666
 };
 
 // Where the notes go under --quiet: a stream without a buffer writes nothing.
@@ -78,7 +82,7 @@ struct UsageError {
 };
 
 // The codes of the options that have no short form, beyond every character.
-enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck, kJson, kExport, kScore };
+enum LongOnlyOption : int { kNoLists = 0x100, kEncoding, kCheck, kJson, kExport, kScore, kTarget };
 
 // An option is one entry here and one case in parseCommandLine.
 constexpr std::array kLongOptions = std::to_array<option>({
@@ -89,6 +93,7 @@ constexpr std::array kLongOptions = std::to_array<option>({
     {"json", no_argument, nullptr, kJson},
     {"export", required_argument, nullptr, kExport},
     {"score", required_argument, nullptr, kScore},
+    {"target", required_argument, nullptr, kTarget},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -101,6 +106,18 @@ constexpr const char* kShortOptions = "+:d:qhV";
 bool isAuto(std::string_view name)
 {
     return name.size() == 4 && std::equal(name.begin(), name.end(), "auto", [](char a, char b) { return (a | 0x20) == b; });
+}
+
+/// The number of --target: decimal digits alone, a sum that some Combination can reach.
+int targetNamed(std::string_view text)
+{
+    int target = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, target);
+    if (text.empty() || error != std::errc() || last != end || target < 1 || target > morvane::kLargestSum)
+        throw UsageError{"--target takes a whole number from 1 to " + std::to_string(morvane::kLargestSum)
+                         + " (the largest sum of a 255-byte combination), not '" + std::string(text) + "'"};
+    return target;
 }
 
 /// The option a mistake is about: "-d" of "-qd", and "--dir" of "--dir=x" or "--di".
@@ -162,6 +179,9 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
             options.scoreTexts.push_back(std::move(text));
             break;
         }
+        case kTarget:
+            options.target = targetNamed(optarg);
+            break;
         case 'q':
             options.quiet = true;
             break;
@@ -185,6 +205,8 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
         throw UsageError{"unexpected argument '" + std::string(argv[optind]) + "'"};
     if (options.check && options.json)
         throw UsageError{"--json does not go with --check"};
+    if (options.check && options.target)
+        throw UsageError{"--target does not go with --check"};
     if (!options.scoreTexts.empty()) {
         for (const auto& [given, name] : {std::pair{options.check, "--check"}, std::pair{!options.listsOn, "--no-lists"},
                                           std::pair{options.exportFile.has_value(), "--export"}}) {
@@ -275,7 +297,7 @@ int runCommandLine(int argc, char* argv[])
     Options& options = *parsed;
     std::ostream& notes = options.quiet ? g_silent : std::cerr;
     if (!options.scoreTexts.empty())
-        return morvane::scoreTexts(options.scoreTexts, morvane::kMatchTarget, options.json, std::cin, std::cout, std::cerr)
+        return morvane::scoreTexts(options.scoreTexts, options.target.value_or(morvane::kMatchTarget), options.json, std::cin, std::cout, std::cerr)
                    ? kExitOk
                    : kExitFailed;
 
@@ -301,7 +323,8 @@ int runCommandLine(int argc, char* argv[])
     window.attach(run);
     morvane::prepareForRun();
     try {
-        run.run(lists, options.dir, {.exportFile = options.exportFile});
+        run.run(lists, options.dir,
+                {.target = options.target.value_or(morvane::kMatchTarget), .exportFile = options.exportFile});
     } catch (const std::exception& error) {
         window.clearProgress();
         std::cerr << "morvane-cli: " << error.what() << "\n";

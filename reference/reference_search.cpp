@@ -59,8 +59,13 @@ std::string escaped(std::string_view text)
     return out;
 }
 
-const std::string kHead =
-    "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>666</title>";
+// Every page is headed by the number searched for.
+std::string headOf(int target)
+{
+    return "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>"
+           + std::to_string(target) + "</title>";
+}
+
 const std::string kEnd = "</body></html>\r\n";
 
 std::filesystem::path letterPage(const std::filesystem::path& outDir, int code)
@@ -77,20 +82,20 @@ void appendToFile(const std::filesystem::path& path, const std::string& text)
         throw std::runtime_error("the reference cannot write " + path.string());
 }
 
-void writeListPage(const std::filesystem::path& path, const char* utf8Heading, const NameList& entries)
+void writeListPage(const std::filesystem::path& path, int target, const char* utf8Heading, const NameList& entries)
 {
-    std::string text = kHead + "<body><center><h2>" + toCp1251(utf8Heading) + "</h2></center>\r\n";
+    std::string text = headOf(target) + "<body><center><h2>" + toCp1251(utf8Heading) + "</h2></center>\r\n";
     for (const std::string& entry : entries)
         text += escaped(entry) + "<br>\r\n";
     std::filesystem::remove(path);
     appendToFile(path, text + kEnd);
 }
 
-void writeIndexPage(const std::filesystem::path& outDir, const InputLists& lists, std::int64_t total,
+void writeIndexPage(const std::filesystem::path& outDir, int target, const InputLists& lists, std::int64_t total,
                     const std::array<std::int64_t, 256>& byLetter)
 {
-    std::string text = kHead + "<body background=\"bg.gif\">\r\n";
-    text += toCp1251("<center><h2>Поиск слов = 666</h2></center><br>\r\n");
+    std::string text = headOf(target) + "<body background=\"bg.gif\">\r\n";
+    text += toCp1251("<center><h2>Поиск слов = ") + std::to_string(target) + "</h2></center><br>\r\n";
     text += toCp1251("<h3><b>Входные данные:</b></h3>\r\n");
     text += toCp1251("<a href=fams.htm>Фамилий: <b>") + std::to_string(lists.fams.size()) + "</b></a><br>\r\n";
     text += toCp1251("<a href=names.htm>Имён: <b>") + std::to_string(lists.names.size()) + "</b></a><br>\r\n";
@@ -109,14 +114,14 @@ void writeIndexPage(const std::filesystem::path& outDir, const InputLists& lists
 }
 
 // The page is opened for this one line and closed again; a new page gets its two head lines first.
-void appendMatchToPage(const std::filesystem::path& outDir, std::string_view combination, Method method)
+void appendMatchToPage(const std::filesystem::path& outDir, int target, std::string_view combination, Method method)
 {
     const int code = foldLetter(static_cast<unsigned char>(combination[0]));
     const std::filesystem::path path = letterPage(outDir, code);
     std::string text;
     if (!std::filesystem::exists(path))
-        text = kHead + "<body>\r\n" + toCp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих 666</h2><br><h2>")
-               + escaped(std::string(1, static_cast<char>(code))) + "</h2></center>\r\n";
+        text = headOf(target) + "<body>\r\n" + toCp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих ")
+               + std::to_string(target) + "</h2><br><h2>" + escaped(std::string(1, static_cast<char>(code))) + "</h2></center>\r\n";
     text += "<li><b>" + escaped(combination) + "</b> <small><a href=v" + std::to_string(static_cast<int>(method))
             + "_d.htm>" + breakdownOf(method, combination) + "</a></small>\r\n";
     appendToFile(path, text);
@@ -125,7 +130,8 @@ void appendMatchToPage(const std::filesystem::path& outDir, std::string_view com
 } // namespace
 
 void referenceSearch(const InputLists& lists,
-                     const std::function<bool(const ReferenceMatch&, std::string_view combination)>& onMatch)
+                     const std::function<bool(const ReferenceMatch&, std::string_view combination)>& onMatch,
+                     int target)
 {
     std::string combination;
     for (std::size_t i = 0; i < lists.fams.size(); ++i) {
@@ -134,7 +140,7 @@ void referenceSearch(const InputLists& lists,
                 combination.assign(lists.fams[i]).append(" ").append(lists.names[j]).append(" ").append(lists.otchs[k]);
                 combination.resize(std::min(combination.size(), kMaxCombinationBytes));
                 for (const Method method : kMethods) {
-                    if (sumOf(method, combination) == kMatchTarget) {
+                    if (sumOf(method, combination) == target) {
                         if (!onMatch({i, j, k, method}, combination))
                             return;
                         break;
@@ -145,27 +151,30 @@ void referenceSearch(const InputLists& lists,
     }
 }
 
-std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn)
+std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn, int target)
 {
     const std::filesystem::path outDir = programDir / "out";
     for (int code = 0; code < 256; ++code)
         std::filesystem::remove(letterPage(outDir, code));
     std::filesystem::create_directory(outDir);
-    writeListPage(outDir / "fams.htm", "Использованные фамилии:", lists.fams);
-    writeListPage(outDir / "names.htm", "Использованные имена:", lists.names);
-    writeListPage(outDir / "surs.htm", "Использованные отчества:", lists.otchs);
+    writeListPage(outDir / "fams.htm", target, "Использованные фамилии:", lists.fams);
+    writeListPage(outDir / "names.htm", target, "Использованные имена:", lists.names);
+    writeListPage(outDir / "surs.htm", target, "Использованные отчества:", lists.otchs);
 
     std::int64_t total = 0;
     std::array<std::int64_t, 256> byLetter{};
-    referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view combination) {
-        if (listsOn)
-            appendMatchToPage(outDir, combination, match.method);
-        ++total;
-        ++byLetter[foldLetter(static_cast<unsigned char>(combination[0]))];
-        return true;
-    });
+    referenceSearch(
+        lists,
+        [&](const ReferenceMatch& match, std::string_view combination) {
+            if (listsOn)
+                appendMatchToPage(outDir, target, combination, match.method);
+            ++total;
+            ++byLetter[foldLetter(static_cast<unsigned char>(combination[0]))];
+            return true;
+        },
+        target);
 
-    writeIndexPage(outDir, lists, total, byLetter);
+    writeIndexPage(outDir, target, lists, total, byLetter);
     for (int code = 0; code < 256; ++code) {
         if (std::filesystem::exists(letterPage(outDir, code)))
             appendToFile(letterPage(outDir, code), kEnd);

@@ -27,6 +27,11 @@ char* writeHtmlEscaped(char* out, std::string_view text)
     return std::copy(plain, text.end(), out);
 }
 
+std::string pageHead(int target)
+{
+    return std::string(kPageMeta) + "<title>" + std::to_string(target) + "</title>";
+}
+
 void appendHtmlEscaped(std::string& out, std::string_view text)
 {
     const std::size_t start = out.size();

@@ -9,9 +9,9 @@ namespace morvane {
 inline constexpr std::string_view kPageMeta =
     "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">";
 
-/// The head of the run's pages, up to their title; each page goes on in its own way.
-inline constexpr std::string_view kPageHead =
-    "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><title>666</title>";
+/// The head of the run's pages up to their title, the number the run searches for; each page
+/// goes on in its own way.
+std::string pageHead(int target);
 
 inline constexpr std::string_view kPageEnd = "</body></html>";
 

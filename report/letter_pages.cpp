@@ -15,7 +15,7 @@ namespace {
 // A page's lines are collected up to this size before they go to the file in one write.
 constexpr std::size_t kPendingLimit = 1 << 16;
 
-constexpr auto kHeadingStart = cp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих 666</h2><br><h2>");
+constexpr auto kHeadingStart = cp1251("<center><h2>Сочетания фамилий, имён и отчеств дающих ");
 
 // The one place that knows a match line's layout. The Combination comes in two parts: the
 // start, already escaped and with its part of the Breakdown made, and the rest as it stands.
@@ -86,11 +86,13 @@ OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::functi
     return oldPages;
 }
 
-void appendPageHead(std::string& out, unsigned char code)
+void appendPageHead(std::string& out, unsigned char code, int target)
 {
-    out += kPageHead;
+    out += pageHead(target);
     out += "<body>\r\n";
     out += kHeadingStart.view();
+    out += std::to_string(target);
+    out += "</h2><br><h2>";
     const char letter = static_cast<char>(code);
     appendHtmlEscaped(out, std::string_view(&letter, 1));
     out += "</h2></center>\r\n";
@@ -105,9 +107,10 @@ void appendMatchLine(std::string& out, std::string_view combination, Method meth
     appendLine(out, escapedStart, breakdownStart, startSum, combination.substr(1), method);
 }
 
-LetterPages::LetterPages(std::filesystem::path outDir, OldPages oldPages)
+LetterPages::LetterPages(std::filesystem::path outDir, OldPages oldPages, int target)
     : m_outDir(std::move(outDir))
     , m_oldPages(oldPages)
+    , m_target(target)
 {
 }
 
@@ -135,7 +138,7 @@ void LetterPages::append(std::string_view combination, std::size_t sharedSize, M
         page.begun = true;
         // An old page that could not be deleted is continued as it is, without a second head.
         if (!m_oldPages.test(code))
-            appendPageHead(page.pending, code);
+            appendPageHead(page.pending, code, m_target);
     }
     share(combination.substr(0, sharedSize), method);
     const int m = static_cast<int>(method) - 1;

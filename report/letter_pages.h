@@ -31,8 +31,9 @@ using OldPages = std::bitset<256>;
 /// deleted is passed over: its code is in the result and `warn` is told why.
 OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::function<void(const std::string&)>& warn = {});
 
-/// Appends the two lines a new page starts with, each with its CR LF.
-void appendPageHead(std::string& out, unsigned char code);
+/// Appends the two lines a new page starts with, each with its CR LF; `target` is the sum the
+/// run searches for.
+void appendPageHead(std::string& out, unsigned char code, int target = kMatchTarget);
 
 /// Appends the line of one match with its CR LF; the Breakdown is written out from the Combination.
 void appendMatchLine(std::string& out, std::string_view combination, Method method);
@@ -46,7 +47,7 @@ class LetterPages {
 public:
     static constexpr int kOpenPages = 16;
 
-    LetterPages(std::filesystem::path outDir, OldPages oldPages = {});
+    LetterPages(std::filesystem::path outDir, OldPages oldPages = {}, int target = kMatchTarget);
     /// After an error: hands to the files what they still take, so that nothing recorded is lost.
     ~LetterPages();
     LetterPages(const LetterPages&) = delete;
@@ -86,6 +87,7 @@ private:
 
     std::filesystem::path m_outDir;
     OldPages m_oldPages;
+    int m_target;
     std::array<Page, 256> m_pages;
     int m_openCount = 0;
     std::uint64_t m_uses = 0;

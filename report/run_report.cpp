@@ -13,10 +13,11 @@ namespace {
 constexpr std::array<std::string_view, 3> kListPages{"fams.htm", "names.htm", "surs.htm"};
 
 // The page replaces the old one only once it is whole.
-void writeListPage(const std::filesystem::path& path, std::string_view heading, const NameList& entries)
+void writeListPage(const std::filesystem::path& path, const std::string& pageHead, std::string_view heading,
+                   const NameList& entries)
 {
     TextFile page(path, TextFile::Mode::replace);
-    std::string head(kPageHead);
+    std::string head = pageHead;
     head += "<body><center><h2>";
     head += heading;
     head += "</h2></center>";
@@ -55,20 +56,19 @@ void checkReportNames(const std::filesystem::path& outDir)
 }
 
 RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
-                     const NameList& otchs)
+                     const NameList& otchs, int target)
     : m_index(outDir / "index.html", TextFile::Mode::replace)
 {
-    std::string head(kPageHead);
-    head += "<body background=\"bg.gif\">";
-    m_index.writeLine(head);
-    m_index.writeLine(cp1251("<center><h2>Поиск слов = 666</h2></center><br>"));
+    const std::string head = pageHead(target);
+    m_index.writeLine(head + "<body background=\"bg.gif\">");
+    m_index.writeLine(countLine(cp1251("<center><h2>Поиск слов = "), target, "</h2></center><br>"));
     // The new index takes the old one's place at once, its first lines on disk: a run that is
     // killed leaves a page that can be read, and the old one no longer fits the pages anyway.
     m_index.putInPlace();
 
-    writeListPage(outDir / kListPages[0], cp1251("Использованные фамилии:"), fams);
-    writeListPage(outDir / kListPages[1], cp1251("Использованные имена:"), names);
-    writeListPage(outDir / kListPages[2], cp1251("Использованные отчества:"), otchs);
+    writeListPage(outDir / kListPages[0], head, cp1251("Использованные фамилии:"), fams);
+    writeListPage(outDir / kListPages[1], head, cp1251("Использованные имена:"), names);
+    writeListPage(outDir / kListPages[2], head, cp1251("Использованные отчества:"), otchs);
 }
 
 void RunReport::finish(const ReportSummary& summary)

@@ -4,6 +4,7 @@
 
 #include "report/name_list.h"
 #include "report/text_file.h"
+#include "scoring/letters.h"
 
 #include <array>
 #include <cstdint>
@@ -27,9 +28,10 @@ struct ReportSummary {
 /// The index page stays open from the start of a run to its summary.
 class RunReport {
 public:
-    /// Creates out/index.html with its first lines, and writes fams.htm, names.htm and surs.htm.
+    /// Creates out/index.html with its first lines, and writes fams.htm, names.htm and surs.htm,
+    /// each headed by `target`, the sum the run searches for.
     RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
-              const NameList& otchs);
+              const NameList& otchs, int target = kMatchTarget);
 
     /// Writes the summary into the index page and closes it.
     void finish(const ReportSummary& summary);

@@ -10,7 +10,7 @@
 
 namespace morvane {
 
-/// The sum that makes a Combination a match under a method.
+/// The sum that makes a Combination a match under a method, unless a run is given another.
 inline constexpr int kMatchTarget = 666;
 
 /// The longest Combination; longer joins are cut to their first bytes.
@@ -91,6 +91,17 @@ inline constexpr std::array<std::array<std::uint8_t, 256>, 3> kByteValues{
     unfoldedValues(kLetterValues[0]), unfoldedValues(kLetterValues[1]), unfoldedValues(kLetterValues[2])};
 
 } // namespace detail
+
+/// The largest sum a Combination can reach: its every byte the letter of the largest value
+/// under some method. No target above it can ever be met.
+inline constexpr int kLargestSum = [] {
+    int largest = 0;
+    for (const auto& values : detail::kLetterValues) {
+        for (const std::uint8_t value : values)
+            largest = value > largest ? value : largest;
+    }
+    return static_cast<int>(kMaxCombinationBytes) * largest;
+}();
 
 /// Value 0..63 of a folded byte under a method; 0 for every byte that is not a letter.
 constexpr int letterValue(Method method, unsigned char folded)

@@ -3,6 +3,7 @@
 #include "scoring/letters.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace morvane {
 
@@ -31,17 +32,26 @@ std::uint64_t tripleKey(const Sums& sums)
            | static_cast<std::uint64_t>(sums[Method::v3]);
 }
 
+// The most bits a plane of targets takes (2 MB); a larger one folds onto itself.
+constexpr std::size_t kMaxPlaneBits = std::size_t{1} << 24;
+
 } // namespace
 
-CompletionTable::TargetCounts::TargetCounts(int span)
-    : m_span(span)
-    , m_plane(static_cast<std::size_t>(span) * static_cast<std::size_t>(span))
+CompletionTable::TargetCounts::TargetCounts(int spanX, int spanY)
+    : m_spanY(static_cast<std::size_t>(std::max(spanY, 0)))
+    , m_mask(std::min(std::bit_ceil(static_cast<std::size_t>(std::max(spanX, 0)) * m_spanY), kMaxPlaneBits) - 1)
+    , m_plane(m_mask + 1)
 {
+}
+
+std::size_t CompletionTable::TargetCounts::bit(int x, int y) const
+{
+    return (static_cast<std::size_t>(x) * m_spanY + static_cast<std::size_t>(y)) & m_mask;
 }
 
 void CompletionTable::TargetCounts::addTarget(int x, int y, std::uint64_t key)
 {
-    m_plane[static_cast<std::size_t>(x) * static_cast<std::size_t>(m_span) + static_cast<std::size_t>(y)] = true;
+    m_plane[bit(x, y)] = true;
     m_keys.push_back(key);
 }
 
@@ -54,7 +64,7 @@ void CompletionTable::TargetCounts::finishTargets()
 
 void CompletionTable::TargetCounts::count(int x, int y, std::uint64_t key, std::int64_t completions)
 {
-    if (!m_plane[static_cast<std::size_t>(x) * static_cast<std::size_t>(m_span) + static_cast<std::size_t>(y)])
+    if (!m_plane[bit(x, y)])
         return;
     const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
     if (found != m_keys.end() && *found == key)
@@ -80,14 +90,16 @@ std::vector<CompletionTable::SumCount> CompletionTable::countSums(std::vector<Su
     return counts;
 }
 
-CompletionTable::CompletionTable(int target)
+CompletionTable::CompletionTable(int target, const Sums& largest)
     : m_target(target)
-    , m_span(target + 1)
-    , m_two{TargetCounts(m_span), TargetCounts(m_span), TargetCounts(m_span)}
-    , m_three(m_span)
+    , m_largest(largest)
+    , m_two{TargetCounts(largest[Method::v1] + 1, largest[Method::v2] + 1),
+            TargetCounts(largest[Method::v1] + 1, largest[Method::v3] + 1),
+            TargetCounts(largest[Method::v2] + 1, largest[Method::v3] + 1)}
+    , m_three(largest[Method::v1] + 1, largest[Method::v2] + 1)
 {
     for (const Method method : kMethods)
-        m_one[method].assign(static_cast<std::size_t>(m_span), 0);
+        m_one[method].assign(static_cast<std::size_t>(std::max(largest[method] + 1, 0)), 0);
 }
 
 double CompletionTable::cost(const std::vector<Block>& blocks)
@@ -101,15 +113,41 @@ double CompletionTable::cost(const std::vector<Block>& blocks)
 std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& blocks, const std::vector<Sums>& surnames,
                                                       int target, const std::function<bool()>& keepGoing)
 {
-    CompletionTable table(target);
+    // A completion can match under a method only up to the largest target a surname leaves,
+    // and no completion goes beyond its largest first name and patronymic.
+    Sums largestTarget{{-1, -1, -1}};
+    for (const Sums& surname : surnames) {
+        for (const Method method : kMethods)
+            largestTarget[method] = std::max(largestTarget[method], target - surname[method]);
+    }
+    Sums largestCompletion{{-1, -1, -1}};
+    for (const Block& block : blocks) {
+        for (const Method method : kMethods) {
+            int name = -1, otch = -1;
+            for (const SumCount& entry : block.names)
+                name = std::max(name, entry.sums[method]);
+            for (const SumCount& entry : block.otchs)
+                otch = std::max(otch, entry.sums[method]);
+            if (name >= 0 && otch >= 0)
+                largestCompletion[method] = std::max(largestCompletion[method], name + otch);
+        }
+    }
+    Sums largest;
+    for (const Method method : kMethods)
+        largest[method] = std::min(largestTarget[method], largestCompletion[method]);
+
+    CompletionTable table(target, largest);
+    const auto within = [&largest](const Sums& sums, Method method) {
+        return sums[method] >= 0 && sums[method] <= largest[method];
+    };
     for (const Sums& surname : surnames) {
         const Sums targets = targetsOf(surname, target);
         for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
             const auto [a, b] = kMethodPairs[p];
-            if (targets[a] >= 0 && targets[b] >= 0)
+            if (within(targets, a) && within(targets, b))
                 table.m_two[p].addTarget(targets[a], targets[b], pairKey(targets, a, b));
         }
-        if (targets[Method::v1] >= 0 && targets[Method::v2] >= 0 && targets[Method::v3] >= 0)
+        if (within(targets, Method::v1) && within(targets, Method::v2) && within(targets, Method::v3))
             table.m_three.addTarget(targets[Method::v1], targets[Method::v2], tripleKey(targets));
     }
     for (TargetCounts& counts : table.m_two)
@@ -125,7 +163,7 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& 
                 PerMethod<bool> usable;
                 for (const Method method : kMethods) {
                     sum[method] = name.sums[method] + otch.sums[method];
-                    usable[method] = sum[method] < table.m_span;
+                    usable[method] = sum[method] <= largest[method];
                 }
                 const std::int64_t count = name.count * otch.count;
                 for (const Method method : kMethods) {
@@ -150,7 +188,7 @@ MethodCounts CompletionTable::countFor(const Sums& surname) const
     const Sums targets = targetsOf(surname, m_target);
     PerMethod<bool> reachable;
     for (const Method method : kMethods)
-        reachable[method] = targets[method] >= 0;
+        reachable[method] = targets[method] >= 0 && targets[method] <= m_largest[method];
     const auto one = [&](Method m) { return reachable[m] ? m_one[m][static_cast<std::size_t>(targets[m])] : 0; };
     const auto two = [&](std::size_t p) {
         const auto [a, b] = kMethodPairs[p];

@@ -48,27 +48,34 @@ public:
 
 private:
     /// Completions counted only at the sums that will be looked up, the surnames' targets. A
-    /// plane of the targets' first two sums turns nearly every other completion away cheaply.
+    /// plane of the targets' first two sums, x below spanX and y below spanY, turns nearly every
+    /// other completion away cheaply. A plane too large for memory folds onto itself: points
+    /// that share a bit then go on to the keys, which tell them apart.
     class TargetCounts {
     public:
-        explicit TargetCounts(int span = 0);
+        TargetCounts(int spanX = 0, int spanY = 0);
         void addTarget(int x, int y, std::uint64_t key);
         void finishTargets();
         void count(int x, int y, std::uint64_t key, std::int64_t completions);
         std::int64_t at(std::uint64_t key) const;
 
     private:
-        int m_span;
+        std::size_t bit(int x, int y) const;
+
+        std::size_t m_spanY;
+        std::size_t m_mask;
         std::vector<bool> m_plane;
         std::vector<std::uint64_t> m_keys; // sorted
         std::vector<std::int64_t> m_counts;
     };
 
-    explicit CompletionTable(int target);
+    CompletionTable(int target, const Sums& largest);
 
     int m_target;
-    int m_span; // sums 0..target; a larger one can never complete a match
-    PerMethod<std::vector<std::int64_t>> m_one; // completions of each sum
+    // By method, the largest completion sum that can make a match: no larger than the target,
+    // nor than a completion can reach. The tables are sized by it, not by the target.
+    Sums m_largest;
+    PerMethod<std::vector<std::int64_t>> m_one; // completions of each sum up to the largest
     std::array<TargetCounts, 3> m_two;          // by method pair 12, 13, 23
     TargetCounts m_three;
 };

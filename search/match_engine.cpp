@@ -57,7 +57,33 @@ RoomSet otchRooms(const RoomSet& famLengths, const RoomSet& nameLengths, std::si
     return rooms;
 }
 
+/// Where each sum's run starts in an index of `count` sums (the i-th is sumOf(i)), for the sums
+/// up to the target; the index ends at the largest of those.
+template <typename SumOf>
+std::vector<std::size_t> runStarts(std::size_t count, const SumOf& sumOf, int target)
+{
+    int largest = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sumOf(i) <= target)
+            largest = std::max(largest, sumOf(i));
+    }
+    std::vector<std::size_t> start(static_cast<std::size_t>(largest) + 2, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sumOf(i) <= target)
+            ++start[static_cast<std::size_t>(sumOf(i)) + 1];
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    return start;
+}
+
 } // namespace
+
+std::pair<std::size_t, std::size_t> MatchEngine::SumIndex::run(int sum) const
+{
+    if (sum < 0 || static_cast<std::size_t>(sum) + 1 >= start.size())
+        return {0, 0};
+    return {start[static_cast<std::size_t>(sum)], start[static_cast<std::size_t>(sum) + 1]};
+}
 
 MatchEngine::MatchEngine(const InputLists& lists, int target)
     : m_target(target)
@@ -80,12 +106,8 @@ MatchEngine::MatchEngine(const InputLists& lists, int target)
 MatchEngine::SumIndex MatchEngine::fullIndex(Method method) const
 {
     SumIndex index;
-    index.start.assign(static_cast<std::size_t>(m_target) + 2, 0);
-    for (std::size_t otch = 0; otch < m_otchs.size(); ++otch) {
-        if (m_otchs.full(otch)[method] <= m_target)
-            ++index.start[static_cast<std::size_t>(m_otchs.full(otch)[method]) + 1];
-    }
-    std::partial_sum(index.start.begin(), index.start.end(), index.start.begin());
+    index.start = runStarts(m_otchs.size(), [this, method](std::size_t otch) { return m_otchs.full(otch)[method]; },
+                            m_target);
     // Shortest first within a sum, so that those that fit a room are where a sum's run begins.
     std::vector<std::size_t> byLength(m_otchs.size());
     std::iota(byLength.begin(), byLength.end(), std::size_t{0});
@@ -110,12 +132,7 @@ MatchEngine::SumIndex MatchEngine::cutIndex(Method method, std::size_t room) con
     const std::span<const std::size_t> longer = m_otchs.longerThan(room);
     const std::span<const Sums> cut = m_otchs.cutTo(room);
     SumIndex index;
-    index.start.assign(static_cast<std::size_t>(m_target) + 2, 0);
-    for (const Sums& sums : cut) {
-        if (sums[method] <= m_target)
-            ++index.start[static_cast<std::size_t>(sums[method]) + 1];
-    }
-    std::partial_sum(index.start.begin(), index.start.end(), index.start.begin());
+    index.start = runStarts(cut.size(), [cut, method](std::size_t i) { return cut[i][method]; }, m_target);
     std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
     index.entries.resize(index.start.back());
     for (std::size_t i = 0; i < longer.size(); ++i) {
@@ -139,16 +156,15 @@ std::span<const Hit> MatchEngine::pairMatches(std::size_t fam, std::size_t name)
         if (target < 0)
             continue;
         const SumIndex& full = m_full[method];
-        const auto begin = static_cast<std::ptrdiff_t>(full.start[static_cast<std::size_t>(target)]);
-        const auto end = static_cast<std::ptrdiff_t>(full.start[static_cast<std::size_t>(target) + 1]);
-        const auto fitting = std::upper_bound(full.lengths.begin() + begin, full.lengths.begin() + end, otchRoom);
-        for (auto at = begin; at < fitting - full.lengths.begin(); ++at)
-            m_hits.push_back({full.entries[static_cast<std::size_t>(at)], method});
+        const auto [begin, end] = full.run(target);
+        const auto fitting = std::upper_bound(full.lengths.begin() + static_cast<std::ptrdiff_t>(begin),
+                                              full.lengths.begin() + static_cast<std::ptrdiff_t>(end), otchRoom);
+        for (auto at = begin; at < static_cast<std::size_t>(fitting - full.lengths.begin()); ++at)
+            m_hits.push_back({full.entries[at], method});
         // The patronymics that reach past the cut count with the bytes that remain of them.
         if (otchRoom < m_longestOtch) {
             const SumIndex& cut = m_cut[otchRoom][method];
-            for (std::size_t at = cut.start[static_cast<std::size_t>(target)];
-                 at < cut.start[static_cast<std::size_t>(target) + 1]; ++at)
+            for (auto [at, cutEnd] = cut.run(target); at < cutEnd; ++at)
                 m_hits.push_back({cut.entries[at], method});
         }
     }

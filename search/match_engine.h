@@ -12,6 +12,7 @@
 #include "search/room_sums.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace morvane {
@@ -52,11 +53,15 @@ public:
 
 private:
     /// Patronymics by their sum under one method, each sum's in one run: those of sum t are
-    /// entries[start[t]] up to entries[start[t + 1]].
+    /// entries[start[t]] up to entries[start[t + 1]]. It reaches up to the target or the largest
+    /// sum there is, whichever is less, so that a large target costs no more than 666.
     struct SumIndex {
         std::vector<std::size_t> start;
         std::vector<std::size_t> entries;
         std::vector<std::size_t> lengths; // of the entries, where the index is by full sums
+
+        /// Where the entries of sum `sum` begin and end in `entries`; none beyond the index.
+        std::pair<std::size_t, std::size_t> run(int sum) const;
     };
 
     SumIndex fullIndex(Method method) const;

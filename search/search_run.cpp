@@ -107,12 +107,12 @@ void SearchRun::run(const InputLists& lists, const std::filesystem::path& progra
         const OldPages oldPages =
             clearLetterFiles(outDir, [this](const std::string& warning) { m_window.showWarning(warning); });
 
-        RunReport report(outDir, lists.fams, lists.names, lists.otchs);
+        RunReport report(outDir, lists.fams, lists.names, lists.otchs, m_target);
         m_window.setProgressPosition(0);
         m_window.setProgressMinimum(0);
         m_window.setProgressMaximum(static_cast<std::int64_t>(lists.fams.size()));
 
-        LetterPages pages(outDir, oldPages);
+        LetterPages pages(outDir, oldPages, m_target);
         const bool finished = searchAll(lists, pages, matchExport ? &*matchExport : nullptr);
         showCounts();
         if (finished)

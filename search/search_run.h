@@ -1,7 +1,8 @@
 #pragma once
 
 // The search run: every Combination of a surname, a first name and a patronymic, scored under
-// methods 1, 2 and 3 in turn until one gives 666; each match is counted and written to its page.
+// methods 1, 2 and 3 in turn until one gives the target (666 unless the run is given another);
+// each match is counted and written to its page.
 
 #include "report/letter_pages.h"
 #include "scoring/letters.h"

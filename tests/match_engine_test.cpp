@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
+#include <span>
 
 namespace morvane {
 namespace {
@@ -114,6 +116,10 @@ private:
     Lengths m_lengths;
 };
 
+// Targets below and above 666 that the random lists reach, in many cases under all three methods.
+constexpr int kSmallTarget = 450;
+constexpr int kLargeTarget = 1050;
+
 InputLists randomLists(unsigned seed, Lengths lengths)
 {
     ListMaker maker(seed, lengths);
@@ -121,19 +127,22 @@ InputLists randomLists(unsigned seed, Lengths lengths)
     return {maker.make("fams.txt", 30), maker.make("names.txt", 10), maker.make("otch.txt", 14)};
 }
 
-std::vector<ReferenceMatch> referenceMatches(const InputLists& lists)
+std::vector<ReferenceMatch> referenceMatches(const InputLists& lists, int target = kMatchTarget)
 {
     std::vector<ReferenceMatch> matches;
-    referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view) {
-        matches.push_back(match);
-        return true;
-    });
+    referenceSearch(
+        lists,
+        [&](const ReferenceMatch& match, std::string_view) {
+            matches.push_back(match);
+            return true;
+        },
+        target);
     return matches;
 }
 
-std::vector<ReferenceMatch> engineMatches(const InputLists& lists)
+std::vector<ReferenceMatch> engineMatches(const InputLists& lists, int target = kMatchTarget)
 {
-    MatchEngine engine(lists);
+    MatchEngine engine(lists, target);
     std::vector<ReferenceMatch> matches;
     for (std::size_t i = 0; i < lists.fams.size(); ++i) {
         for (std::size_t j = 0; j < lists.names.size(); ++j) {
@@ -155,6 +164,7 @@ MethodCounts countsOf(const std::vector<ReferenceMatch>& matches)
 struct RandomCase {
     unsigned seed;
     Lengths lengths;
+    int target = kMatchTarget;
 };
 
 class EngineAgainstReferenceTest : public testing::TestWithParam<RandomCase> {};
@@ -162,17 +172,17 @@ class EngineAgainstReferenceTest : public testing::TestWithParam<RandomCase> {};
 TEST_P(EngineAgainstReferenceTest, SameMatchesInTheSameOrderUnderTheSameMethods)
 {
     const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
-    const std::vector<ReferenceMatch> expected = referenceMatches(lists);
-    EXPECT_EQ(engineMatches(lists), expected);
+    const std::vector<ReferenceMatch> expected = referenceMatches(lists, GetParam().target);
+    EXPECT_EQ(engineMatches(lists, GetParam().target), expected);
 }
 
 TEST_P(EngineAgainstReferenceTest, SameCountsPerSurnameWhenCounting)
 {
     const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
     std::vector<MethodCounts> expected(lists.fams.size());
-    for (const ReferenceMatch& match : referenceMatches(lists))
+    for (const ReferenceMatch& match : referenceMatches(lists, GetParam().target))
         ++expected[match.fam].byMethod[match.method];
-    MatchEngine engine(lists);
+    MatchEngine engine(lists, GetParam().target);
     std::vector<MethodCounts> counted(lists.fams.size());
     std::size_t asked = 0;
     const bool finished = countMatches(
@@ -199,17 +209,29 @@ std::vector<RandomCase> randomCases()
         for (const Lengths lengths : {Lengths::short_, Lengths::upTo300})
             cases.push_back({seed, lengths});
     }
+    constexpr std::array kAllLengths{Lengths::short_,      Lengths::upTo300,     Lengths::tailOnFams,
+                                     Lengths::tailOnNames, Lengths::tailOnOtchs, Lengths::tailsOnNamesAndOtchs,
+                                     Lengths::tailsEverywhere, Lengths::longSurnames};
     for (unsigned seed = 1; seed <= 12; ++seed) {
-        for (const Lengths lengths : {Lengths::tailOnFams, Lengths::tailOnNames, Lengths::tailOnOtchs,
-                                      Lengths::tailsOnNamesAndOtchs, Lengths::tailsEverywhere, Lengths::longSurnames})
+        for (const Lengths lengths : std::span(kAllLengths).subspan(2))
             cases.push_back({seed, lengths});
+    }
+    // Other targets: one that short Combinations reach, one that only long ones do, and two
+    // that none of these lists can reach (nothing scores 1; the largest needs 255 bytes of Я).
+    for (const int target : {kSmallTarget, kLargeTarget, 1, kLargestSum}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            for (const Lengths lengths : kAllLengths)
+                cases.push_back({seed, lengths, target});
+        }
     }
     return cases;
 }
 
 std::string randomCaseName(const testing::TestParamInfo<RandomCase>& caseInfo)
 {
-    return nameOf(caseInfo.param.lengths) + std::to_string(caseInfo.param.seed);
+    const RandomCase& c = caseInfo.param;
+    return nameOf(c.lengths) + std::to_string(c.seed)
+           + (c.target == kMatchTarget ? "" : "Target" + std::to_string(c.target));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EngineAgainstReferenceTest, testing::ValuesIn(randomCases()),
@@ -240,6 +262,69 @@ TEST(EngineCutTest, ASurnameThatFillsTheCutMatchesWithEveryCompletion)
     EXPECT_EQ(engineMatches(lists), expected);
 }
 
+TEST(EngineTargetTest, TheLargestTargetIsReachedBy255BytesOfTheLargestLetter)
+{
+    // Я is worth 63 under method 2, the most any letter is worth; 255 of them, capital or small,
+    // fill the Combination, and every completion matches under method 2 alone. One Я fewer and
+    // the space that fills the cut miss it by 63.
+    const InputLists lists{{std::string(255, '\xDF'), std::string(300, '\xFF'), std::string(254, '\xDF')},
+                           {"", toCp1251("Я")},
+                           {toCp1251("Павлович"), ""}};
+    for (const auto& [target, surnames] : {std::pair{kLargestSum, std::set<std::size_t>{0, 1}},
+                                           std::pair{kLargestSum - 63, std::set<std::size_t>{2}}}) {
+        const std::vector<ReferenceMatch> expected = referenceMatches(lists, target);
+        ASSERT_EQ(expected.size(), 4 * surnames.size()) << target;
+        for (const ReferenceMatch& match : expected) {
+            EXPECT_TRUE(surnames.contains(match.fam)) << target;
+            EXPECT_EQ(match.method, Method::v2) << target;
+        }
+        EXPECT_EQ(engineMatches(lists, target), expected) << target;
+    }
+}
+
+TEST(EngineTargetTest, CountsOfSumsInTheThousandsEqualTheReference)
+{
+    // М is worth 32 under methods 1 and 2 (27 under 3), Я 11, 63 and 55: Combinations of М alone
+    // match under 1 and 2 at once and count under 1, while a Я moves the methods apart. Their
+    // sums reach 7,000, so the counting tables span thousands of sums under each method. None of
+    // the Combinations is cut.
+    const auto entry = [](std::size_t m, std::size_t ya) { return std::string(m, '\xCC') + std::string(ya, '\xDF'); };
+    InputLists lists;
+    for (std::size_t i = 0; i < 40; ++i)
+        lists.fams.push_back(entry(i % 20, i / 20));
+    for (std::size_t j = 0; j < 10; ++j)
+        lists.names.push_back(entry(90 + 2 * j, j % 3));
+    for (std::size_t k = 0; k < 10; ++k)
+        lists.otchs.push_back(entry(50 + 4 * k, k % 2));
+    const auto sumOf = [&](std::size_t i, std::size_t j, std::size_t k, Method method) {
+        int sum = 0;
+        for (const std::string* part : {&lists.fams[i], &lists.names[j], &lists.otchs[k]}) {
+            for (const char byte : *part)
+                sum += byteValue(method, byte);
+        }
+        return sum;
+    };
+    for (const int target : {sumOf(5, 0, 0, Method::v1), sumOf(21, 4, 3, Method::v2), sumOf(30, 9, 8, Method::v3)}) {
+        const std::vector<ReferenceMatch> matches = referenceMatches(lists, target);
+        ASSERT_FALSE(matches.empty()) << "target " << target;
+        std::vector<MethodCounts> expected(lists.fams.size());
+        for (const ReferenceMatch& match : matches)
+            ++expected[match.fam].byMethod[match.method];
+        MatchEngine engine(lists, target);
+        std::vector<MethodCounts> counted(lists.fams.size());
+        ASSERT_TRUE(countMatches(
+            engine,
+            [&](std::size_t fam, const MethodCounts& counts) {
+                for (const Method method : kMethods)
+                    counted[fam].byMethod[method] += counts.byMethod[method];
+            },
+            [](std::size_t) { return true; }));
+        for (std::size_t fam = 0; fam < lists.fams.size(); ++fam)
+            EXPECT_EQ(counted[fam].byMethod, expected[fam].byMethod) << "target " << target << ", surname " << fam;
+        EXPECT_EQ(engineMatches(lists, target), matches) << "target " << target;
+    }
+}
+
 class RunAgainstReferenceTest : public testing::TestWithParam<RandomCase> {
 protected:
     TempDir dir;
@@ -251,15 +336,18 @@ TEST_P(RunAgainstReferenceTest, CountsEqualTheReferenceWithTheListsOnAndOff)
 {
     const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
     MatchCounts expected;
-    referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view combination) {
-        ++expected.total;
-        ++expected.byMethod[match.method];
-        ++expected.byLetter[foldLetter(static_cast<unsigned char>(combination.front()))];
-        return true;
-    });
+    referenceSearch(
+        lists,
+        [&](const ReferenceMatch& match, std::string_view combination) {
+            ++expected.total;
+            ++expected.byMethod[match.method];
+            ++expected.byLetter[foldLetter(static_cast<unsigned char>(combination.front()))];
+            return true;
+        },
+        GetParam().target);
     for (const bool listsOn : {true, false}) {
         window.listsOn = listsOn;
-        run.run(lists, dir.path());
+        run.run(lists, dir.path(), {.target = GetParam().target, .exportFile = {}});
         EXPECT_EQ(run.counts().total, expected.total) << "lists on: " << listsOn;
         EXPECT_EQ(run.counts().byMethod, expected.byMethod) << "lists on: " << listsOn;
         EXPECT_EQ(run.counts().byLetter, expected.byLetter) << "lists on: " << listsOn;
@@ -269,7 +357,7 @@ TEST_P(RunAgainstReferenceTest, CountsEqualTheReferenceWithTheListsOnAndOff)
 TEST_P(RunAgainstReferenceTest, AStopAfterAGivenMatchKeepsExactlyTheMatchesBeforeIt)
 {
     const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
-    const std::vector<ReferenceMatch> all = referenceMatches(lists);
+    const std::vector<ReferenceMatch> all = referenceMatches(lists, GetParam().target);
     if (all.empty())
         GTEST_SKIP() << "no match to stop at";
     const std::size_t stopAt = 1 + GetParam().seed % all.size();
@@ -280,7 +368,7 @@ TEST_P(RunAgainstReferenceTest, AStopAfterAGivenMatchKeepsExactlyTheMatchesBefor
         if (run.counts().total >= static_cast<std::int64_t>(stopAt))
             run.requestStop();
     };
-    run.run(lists, dir.path());
+    run.run(lists, dir.path(), {.target = GetParam().target, .exportFile = {}});
 
     const std::vector<ReferenceMatch> before(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(stopAt));
     EXPECT_EQ(run.counts().total, static_cast<std::int64_t>(stopAt));
@@ -292,8 +380,8 @@ TEST_P(RunAgainstReferenceTest, PagesEqualThoseOfThePlainRunByteForByte)
 {
     const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
     TempDir referenceDir;
-    referenceRun(lists, referenceDir.path(), true);
-    run.run(lists, dir.path());
+    referenceRun(lists, referenceDir.path(), true, GetParam().target);
+    run.run(lists, dir.path(), {.target = GetParam().target, .exportFile = {}});
 
     std::size_t pages = 0;
     for (const auto& page : std::filesystem::directory_iterator(referenceDir.path() / "out")) {
