@@ -1,5 +1,6 @@
 // Three small fuzzed lists give the same matches, in the same order and under the same methods,
-// and the same counts, from the search engine as from the plain triple loop.
+// and the same counts, from the search engine as from the plain triple loop, for 666 or for a
+// fuzzed target.
 
 #include "fuzz/fuzz_check.h"
 #include "reference/reference_search.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,8 @@ constexpr std::size_t kMaxEntryBytes = 300;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The lists are the input's three parts between NUL bytes, one entry a line.
+    // The lists are the input's three parts between NUL bytes, one entry a line; what follows
+    // is the target in decimal, 666 where there is none that a Combination could reach.
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     std::array<morvane::NameList, 3> parts;
     for (morvane::NameList& part : parts) {
@@ -36,14 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const morvane::InputLists lists{parts[0], parts[1], parts[2]};
+    int target = 0;
+    std::from_chars(rest.data(), rest.data() + rest.size(), target);
+    if (target < 1 || target > morvane::kLargestSum)
+        target = morvane::kMatchTarget;
 
     std::vector<morvane::ReferenceMatch> expected;
-    morvane::referenceSearch(lists, [&](const morvane::ReferenceMatch& match, std::string_view) {
-        expected.push_back(match);
-        return true;
-    });
+    morvane::referenceSearch(
+        lists,
+        [&](const morvane::ReferenceMatch& match, std::string_view) {
+            expected.push_back(match);
+            return true;
+        },
+        target);
 
-    morvane::MatchEngine engine(lists);
+    morvane::MatchEngine engine(lists, target);
     std::vector<morvane::ReferenceMatch> found;
     std::vector<morvane::MethodCounts> bySurname(lists.fams.size());
     for (std::size_t i = 0; i < lists.fams.size(); ++i) {

@@ -1,5 +1,6 @@
 // morvane-cli, run as a user would run it.
 
+#include "reference/reference_search.h"
 #include "tests/case_name.h"
 #include "tests/cli_runner.h"
 #include "tests/slow_lists.h"
@@ -167,7 +168,7 @@ struct CommandLine {
     const char* args; // "{dir}" stands for a folder holding the small lists
     int status;
     bool onStdout; // where firstLine is printed
-    const char* firstLine;
+    std::string firstLine;
 };
 
 std::ostream& operator<<(std::ostream& out, const CommandLine& line) { return out << line.args; }
@@ -184,7 +185,7 @@ TEST_P(CliCommandLineTest, StatusAndFirstLine)
     const std::string& printed = GetParam().onStdout ? result.out : result.err;
     EXPECT_EQ(printed.substr(0, printed.find('\n')), GetParam().firstLine);
     if (GetParam().status == 2) {
-        EXPECT_EQ(result.err, GetParam().firstLine + std::string("\nTry 'morvane-cli --help'.\n"))
+        EXPECT_EQ(result.err, GetParam().firstLine + "\nTry 'morvane-cli --help'.\n")
             << "a mistake is named in one line";
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(std::filesystem::exists(lists.path() / "out")) << "nothing runs after a mistake";
@@ -194,6 +195,8 @@ TEST_P(CliCommandLineTest, StatusAndFirstLine)
 constexpr const char* kSummaryStart = "Фамилий: 4";
 constexpr const char* kHelpStart = "Usage: morvane-cli [OPTION]...";
 constexpr const char* kVersion = "morvane-cli 1.0.0.0";
+const std::string kTargetRefused =
+    "morvane-cli: --target takes a whole number from 1 to 16065 (the largest sum of a 255-byte combination), not ";
 
 INSTANTIATE_TEST_SUITE_P(Accepted, CliCommandLineTest, testing::Values(
     CommandLine{"--dir {dir}", 0, true, kSummaryStart},
@@ -216,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Accepted, CliCommandLineTest, testing::Values(
     CommandLine{"--help --frobnicate", 0, true, kHelpStart},
     CommandLine{"-V", 0, true, kVersion},
     CommandLine{"--version", 0, true, kVersion},
-    CommandLine{"--ver", 0, true, kVersion}));
+    CommandLine{"--ver", 0, true, kVersion},
+    CommandLine{"-d {dir} --target 1", 0, true, kSummaryStart},
+    CommandLine{"--target=16065 -d {dir}", 0, true, kSummaryStart},
+    CommandLine{"--tar 0421 -d {dir}", 0, true, kSummaryStart}));
 
 INSTANTIATE_TEST_SUITE_P(Refused, CliCommandLineTest, testing::Values(
     CommandLine{"--frobnicate", 2, false, "morvane-cli: unknown option '--frobnicate'"},
@@ -237,7 +243,18 @@ INSTANTIATE_TEST_SUITE_P(Refused, CliCommandLineTest, testing::Values(
     CommandLine{"-d {dir} extra", 2, false, "morvane-cli: unexpected argument 'extra'"},
     CommandLine{"-d {dir} -- --check", 2, false, "morvane-cli: unexpected argument '--check'"},
     CommandLine{"-d {dir} --frobnicate --help", 2, false, "morvane-cli: unknown option '--frobnicate'"},
-    CommandLine{"-d {dir} --json --check", 2, false, "morvane-cli: --json does not go with --check"}));
+    CommandLine{"-d {dir} --json --check", 2, false, "morvane-cli: --json does not go with --check"},
+    CommandLine{"-d {dir} --check --target 666", 2, false, "morvane-cli: --target does not go with --check"},
+    CommandLine{"--target", 2, false, "morvane-cli: option '--target' needs a value"},
+    CommandLine{"-d {dir} --target 0", 2, false, kTargetRefused + "'0'"},
+    CommandLine{"-d {dir} --target 16066", 2, false, kTargetRefused + "'16066'"},
+    CommandLine{"-d {dir} --target -666", 2, false, kTargetRefused + "'-666'"},
+    CommandLine{"-d {dir} --target +666", 2, false, kTargetRefused + "'+666'"},
+    CommandLine{"-d {dir} --target ' 666'", 2, false, kTargetRefused + "' 666'"},
+    CommandLine{"-d {dir} --target 666x", 2, false, kTargetRefused + "'666x'"},
+    CommandLine{"-d {dir} --target 6.5", 2, false, kTargetRefused + "'6.5'"},
+    CommandLine{"-d {dir} --target ''", 2, false, kTargetRefused + "''"},
+    CommandLine{"-d {dir} --target 4294967962", 2, false, kTargetRefused + "'4294967962'"}));
 
 /// The numbers of the text summary, line by line.
 std::vector<long long> numbersOf(const std::string& summary)
@@ -289,6 +306,28 @@ TEST_F(CliTest, TheJsonSummaryHoldsTheNumbersOfTheTextSummary)
     }
     EXPECT_EQ(pages, written);
     EXPECT_TRUE(pages.contains("fam_nam_sur_200.html"));
+}
+
+TEST_F(CliTest, ATargetRunFindsWhatThePlainLoopFindsForThatSum)
+{
+    InputLists fixture;
+    loadInputLists(lists.path(), fixture);
+    for (const int target : {421, 760}) {
+        PerMethod<long long> expected;
+        referenceSearch(
+            fixture,
+            [&](const ReferenceMatch& match, std::string_view) {
+                ++expected[match.method];
+                return true;
+            },
+            target);
+        const std::vector<long long> numbers = numbersOf(run("--target " + std::to_string(target)).out);
+        ASSERT_EQ(numbers.size(), 7u) << target;
+        EXPECT_EQ(numbers[3], expected[Method::v1] + expected[Method::v2] + expected[Method::v3]) << target;
+        EXPECT_EQ((PerMethod<long long>{{numbers[4], numbers[5], numbers[6]}}), expected) << target;
+        EXPECT_TRUE(readFile(lists.path() / "out" / "index.html").find("<title>" + std::to_string(target) + "</title>")
+                    != std::string::npos);
+    }
 }
 
 class CliFullOutputTest : public testing::TestWithParam<const char*> {};

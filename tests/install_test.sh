@@ -120,7 +120,9 @@ completion_cases=(
     "morvane-cli --dir lists --no     |--no-lists"
     "morvane-cli --export li          |lines lists lists.txt"
     "morvane-cli --exp                |--export"
-    "morvane-cli --check -            |--check --dir --encoding --export --help --json --no-lists --quiet --score --version -V -d -h -q"
+    "morvane-cli --tar                |--target"
+    "morvane-cli --target ''          |"
+    "morvane-cli --check -            |--check --dir --encoding --export --help --json --no-lists --quiet --score --target --version -V -d -h -q"
     "morvane-cli --version ''         |"
 )
 for case in "${completion_cases[@]}"; do

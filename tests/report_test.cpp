@@ -1,4 +1,5 @@
 #include "report/cp1251_literal.h"
+#include "reference/reference_search.h"
 #include "report/html.h"
 #include "search/search_run.h"
 #include "tests/cp1251.h"
@@ -82,6 +83,44 @@ TEST_F(PagesTest, ListsOffWritesTheReportAndRemovesTheLetterPagesOfTheRunBefore)
     runWithLists(false);
     expectPages(kReportPages);
 }
+
+// Another target: every page as the plain run writes it for that target, and the list pages as
+// the hand-written ones with the target where they say 666.
+class TargetPagesTest : public PagesTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TargetPagesTest, EveryPageIsThatOfThePlainRunAndTheListPagesChangeOnlyTheirTitle)
+{
+    const int target = GetParam();
+    for (const bool listsOn : {true, false}) {
+        RecordingWindow window;
+        window.listsOn = listsOn;
+        SearchRun run(window);
+        run.run(lists, dir.path(), {.target = target, .exportFile = {}});
+        TempDir referenceDir;
+        const std::int64_t matches = referenceRun(lists, referenceDir.path(), listsOn, target);
+        EXPECT_GT(matches, 0) << "the target is one that the small lists reach";
+        EXPECT_EQ(run.counts().total, matches);
+
+        std::set<std::string> expected = fileNames(referenceDir.path() / "out");
+        expected.insert(".morvane.lock");
+        EXPECT_EQ(fileNames(dir.path() / "out"), expected) << "lists on: " << listsOn;
+        for (const std::string& name : fileNames(referenceDir.path() / "out"))
+            EXPECT_EQ(readFile(dir.path() / "out" / name), readFile(referenceDir.path() / "out" / name)) << name;
+        for (const char* name : {"fams.htm", "names.htm", "surs.htm"}) {
+            std::string page = readFile(m_fixture / "expected" / name);
+            page.replace(page.find("<title>666</title>"), 18, "<title>" + std::to_string(target) + "</title>");
+            EXPECT_EQ(readFile(dir.path() / "out" / name), page) << name;
+        }
+        const std::string index = readFile(dir.path() / "out" / "index.html");
+        EXPECT_TRUE(index.starts_with(std::string(kPageMeta) + "<title>" + std::to_string(target) + "</title>"));
+        EXPECT_NE(index.find(toCp1251("<center><h2>Поиск слов = ") + std::to_string(target) + "</h2>"), std::string::npos);
+    }
+}
+
+// Иванов Иван Павлович gives 421 under method 2 (666 under method 1), смирнов Николай Борисович
+// 760 under method 1.
+INSTANTIATE_TEST_SUITE_P(, TargetPagesTest, testing::Values(421, 760),
+                         [](const testing::TestParamInfo<int>& target) { return "Target" + std::to_string(target.param); });
 
 } // namespace
 } // namespace morvane

@@ -100,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "Сочетание: ab\nМетодом 1: 0 (0=0)\nМетодом 2: 0 (0=0)\nМетодом 3: 0 (0=0)\n"
                   "Равно 666: ни одним методом\n",
                   ""},
+        ScoreCase{"AnotherTarget", "--target 421 --score Иванов Иван Павлович", 0,
+                  "Сочетание: Иванов Иван Павлович\n"
+                  "Методом 1: 666 (36+44+46+31+29+44+36+44+46+31+28+46+44+33+29+44+36+19=666)\n"
+                  "Методом 2: 421 (24+13+11+33+34+13+24+13+11+33+35+11+13+31+34+13+24+51=421)\n"
+                  "Методом 3: 396 (23+13+11+31+32+13+23+13+11+31+33+11+13+26+32+13+23+44=396)\n"
+                  "Равно 421: методом 2\n",
+                  ""},
+        ScoreCase{"TheTargetAfterTheText", "--score Ёж --target 38", 0,
+                  "Сочетание: Ёж\nМетодом 1: 77 (39+38=77)\nМетодом 2: 43 (21+22=43)\n"
+                  "Методом 3: 38 (17+21=38)\nРавно 38: методом 3\n",
+                  ""},
+        ScoreCase{"TheLargestTarget", "--target 16065 --score " + repeated("я", 256), 0,
+                  "Сочетание (первые 255 байт): " + repeated("я", 255) + "\nМетодом 1: 2805 (" + sameLetters(11, 255)
+                      + ")\nМетодом 2: 16065 (" + sameLetters(63, 255) + ")\nМетодом 3: 14025 ("
+                      + sameLetters(55, 255) + ")\nРавно 16065: методом 2\n",
+                  ""},
+        ScoreCase{"ARefusedTarget", "--target 16066 --score Ёж", 2, "",
+                  "morvane-cli: --target takes a whole number from 1 to 16065 (the largest sum of a 255-byte "
+                  "combination), not '16066'\nTry 'morvane-cli --help'.\n"},
         ScoreCase{"UnconvertibleCharacter", "--score 'Иван ǯ'", 1, "",
                   "morvane-cli: the text \"Иван ǯ\" holds \"ǯ\" (U+01EF), which has no Windows-1251 form\n"},
         ScoreCase{"EmptyText", "--score ''", 1, "", "morvane-cli: the text \"\" is empty: there is nothing to score\n"},
