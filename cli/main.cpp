@@ -297,7 +297,8 @@ int runCommandLine(int argc, char* argv[])
     Options& options = *parsed;
     std::ostream& notes = options.quiet ? g_silent : std::cerr;
     if (!options.scoreTexts.empty())
-        return morvane::scoreTexts(options.scoreTexts, options.target.value_or(morvane::kMatchTarget), options.json, std::cin, std::cout, std::cerr)
+        return morvane::scoreTexts(options.scoreTexts, options.target.value_or(morvane::kMatchTarget), options.json,
+                                   std::cin, morvane::isTerminal(stdin), std::cout, std::cerr)
                    ? kExitOk
                    : kExitFailed;
 

@@ -15,7 +15,9 @@ using ScoreTexts = std::vector<std::string>;
 /// Scores each text against `target` and prints a block for it (or one JSON object a line).
 /// A text that cannot be scored (empty, or holding a character Windows-1251 has no form for)
 /// is named on `errors` and passed over. Returns false when there was such a text.
-bool scoreTexts(const ScoreTexts& texts, int target, bool json, std::istream& input, std::ostream& out,
-                std::ostream& errors);
+/// `input` is read a line at a time; with `eachLineShown` (someone typing) every line's result
+/// is written before the next line is read, else the results go out in large pieces.
+bool scoreTexts(const ScoreTexts& texts, int target, bool json, std::istream& input, bool eachLineShown,
+                std::ostream& out, std::ostream& errors);
 
 } // namespace morvane

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <sstream>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace morvane {
@@ -178,6 +181,40 @@ TEST(ScoreJsonTest, StandardInputGivesALineEachAndNamesTheLinesItCannotScore)
     EXPECT_EQ(objects[0].at("match"), 1);
     EXPECT_EQ(objects[1].at("line"), 4);
     EXPECT_EQ(objects[1].at("methods")[0].at("breakdown"), "39+38=77");
+}
+
+TEST(ScoreInputTest, LinesEndAsInAListFileAndANulEndsTheInput)
+{
+    TempDir scratch;
+    const CliResult result = runCli("--json --score -", scratch, "printf 'Ёж\\rab\\r\\n\\nЁж\\000Ёж\\nab' | ");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "morvane-cli: line 3 of the standard input is empty: there is nothing to score\n");
+    std::istringstream lines(result.out);
+    std::string line;
+    std::vector<std::pair<int, std::string>> scored;
+    while (std::getline(lines, line)) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        scored.emplace_back(object.at("line").get<int>(), object.at("combination").get<std::string>());
+    }
+    EXPECT_EQ(scored, (std::vector<std::pair<int, std::string>>{{1, "Ёж"}, {2, "ab"}, {4, "Ёж"}}));
+}
+
+TEST(ScoreInputTest, TypedLinesAreAnsweredOneByOne)
+{
+    if (std::system("command -v script >/dev/null") != 0)
+        GTEST_SKIP() << "no script(1) here to give the program a terminal";
+    // script(1) gives the program a terminal and copies what it shows into a file. The second
+    // line is typed once the answer to the first shows there, or after 5 s without it.
+    TempDir scratch;
+    const std::string shown = (scratch.path() / "shown").string();
+    const std::string mark = (scratch.path() / "mark").string();
+    const std::string command = "(printf 'Ёж\\n'; for i in $(seq 100); do grep -q 'Равно 666' " + shown
+                                + " 2>/dev/null && { echo answered >" + mark + "; break; }; sleep 0.05; done; "
+                                + "[ -f " + mark + " ] || echo waiting >" + mark + "; printf 'ab\\n') | script -qfec '"
+                                + MORVANE_CLI + " --score -' " + shown + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(mark), "answered\n") << readFile(shown);
+    EXPECT_NE(readFile(shown).find("Сочетание: ab"), std::string::npos) << "the second line is answered too";
 }
 
 } // namespace
