@@ -5,11 +5,14 @@
 # (70, 70 and 150 spaces after the entries of the three lists), both of 250 x 321 x 132 names, so
 # that the Combinations reach past the 255-byte cut; "capacity" (three lists of 100,001) and
 # "million" (three of 1,000,000), lists off only.
+# Then loading a million-entry list, the window, the calculator over a million lines, the export
+# against the pages, and other targets.
 # Usage: bench/run.sh [WORKDIR]   (default: /tmp/morvane-bench; L with the lists on writes 2.6 GB)
 # The reference runs where it finishes in minutes: lists off up to L (2e9 combinations, about
 # 2.5 minutes), lists on up to M (every match opens and closes its page). Change the limits with
 # REFERENCE_LIMIT=N and REFERENCE_ON_LIMIT=N (combinations); run some of the sizes only with
-# SIZES="NAME ...".
+# SIZES="NAME ..." (SIZES=none: none of them), and some of the parts after them only with
+# PARTS="load window score export targets".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh time
@@ -37,6 +40,21 @@ measure() {
          "$(awk '{ printf "%d %.2f", $1, $2 + $3 }' "$work/time")"
 }
 matches() { sed -n 's/^Найдено соответствий: //p' "$work/stdout"; }
+wanted() { [ -z "${PARTS:-}" ] || [[ " $PARTS " == *" $1 "* ]]; }
+# The best wall and the best CPU seconds of three runs of morvane-cli over DIR, each into a fresh
+# out/, with the matches and the peak megabytes, as "seconds cpu matches mb".
+bestOfThree() {
+    local dir=$1 seconds=999 cpu=999 kb=0 s k c
+    shift
+    for attempt in 1 2 3; do
+        rm -rf "$dir/out"; sync
+        read -r s k c < <(measure "$cli" --dir "$dir" "$@")
+        if awk -v a="$s" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then seconds=$s; fi
+        if awk -v a="$c" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then cpu=$c; fi
+        kb=$(( k > kb ? k : kb ))
+    done
+    echo "$seconds $cpu $(matches) $(( kb / 1024 ))"
+}
 
 printf '%-10s %-5s %-10s %14s %10s %10s %12s %12s %10s %13s %10s %12s\n' size lists combos matches "engine s" "engine cpu" \
     "engine ns/c" "engine MB" "ref s" "ref ns/c" "speed-up" "page bytes"
@@ -88,17 +106,22 @@ done
 
 # Loading a million-entry surname list (with one name and one patronymic), saved as
 # Windows-1251 and as UTF-8: detecting the encoding and converting, best of five.
-big="$work/million"
-"$tool" make-lists "$big/windows-1251" 1000000 1 1
-mkdir -p "$big/utf-8"
-for list in fams.txt names.txt otch.txt; do iconv -f WINDOWS-1251 -t UTF-8 "$big/windows-1251/$list" >"$big/utf-8/$list"; done
-for encoding in windows-1251 utf-8; do
-    seconds=$(for i in 1 2 3 4 5; do "$tool" load "$big/$encoding" | sed -n 's/.* seconds //p'; done | sort -n | head -1)
-    echo "load 1,000,000 surnames saved as $encoding ($(stat -c %s "$big/$encoding/fams.txt") bytes): $seconds s"
-done
-rm -rf "$big"
+if wanted load; then
+    big="$work/million"
+    "$tool" make-lists "$big/windows-1251" 1000000 1 1
+    mkdir -p "$big/utf-8"
+    for list in fams.txt names.txt otch.txt; do iconv -f WINDOWS-1251 -t UTF-8 "$big/windows-1251/$list" >"$big/utf-8/$list"; done
+    for encoding in windows-1251 utf-8; do
+        seconds=$(for i in 1 2 3 4 5; do "$tool" load "$big/$encoding" | sed -n 's/.* seconds //p'; done | sort -n | head -1)
+        echo "load 1,000,000 surnames saved as $encoding ($(stat -c %s "$big/$encoding/fams.txt") bytes): $seconds s"
+    done
+    rm -rf "$big"
+fi
 
-if [ -x "$window" ]; then
+# The parts below work on the M lists, made again in case the sizes did not run.
+"$tool" make-lists "$work/M" 500 400 300 0,0,0
+
+if [ -x "$window" ] && wanted window; then
     best() { sort -n | head -1; }
     # The largest gap between two handlings of the window's events in a long-tails run without
     # a match (the shape that once froze the window), lists on.
@@ -114,4 +137,49 @@ if [ -x "$window" ]; then
     windowSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
     echo "M lists on, best of 5: the run from the window's start button $windowSeconds s;" \
          "the whole morvane-cli process (loading included) $cliSeconds s"
+fi
+
+# The calculator over a million lines "surname first-name patronymic" (UTF-8), as text and as
+# JSON, into /dev/null: best of three.
+if wanted score; then
+    "$tool" make-lists "$work/score" 1000000 1000000 1000000
+    paste -d' ' <(tr -d '\r' <"$work/score/fams.txt") <(tr -d '\r' <"$work/score/names.txt") \
+        <(tr -d '\r' <"$work/score/otch.txt") | iconv -f WINDOWS-1251 -t UTF-8 >"$work/score/lines.txt"
+    for json in "" --json; do
+        seconds=999 cpu=999
+        for attempt in 1 2 3; do
+            read -r s k c < <(measure sh -c "\"\$0\" $json --score - <\"\$1\" >/dev/null" "$cli" "$work/score/lines.txt")
+            if awk -v a="$s" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then seconds=$s; fi
+            if awk -v a="$c" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then cpu=$c; fi
+        done
+        echo "--score -${json:+ $json} over $(wc -l <"$work/score/lines.txt") lines ($(stat -c %s "$work/score/lines.txt") bytes):" \
+             "$seconds s, $cpu s CPU, peak $(( k / 1024 )) MB"
+    done
+    rm -rf "$work/score"
+fi
+
+# The export of M against its pages: the lists on alone, with an export beside them, and the
+# export alone (--no-lists), as TSV and as JSON Lines; best of three.
+if wanted export; then
+    for run in "lists on|" "lists on + --export x.tsv|--export $work/x.tsv" "lists on + --export x.jsonl|--export $work/x.jsonl" \
+               "--no-lists --export x.tsv|--no-lists --export $work/x.tsv" \
+               "--no-lists --export x.jsonl|--no-lists --export $work/x.jsonl"; do
+        read -r seconds cpu found mb < <(bestOfThree "$work/M" ${run#*|})
+        echo "M, $found matches, ${run%%|*}: $seconds s, $cpu s CPU, peak $mb MB"
+    done
+    echo "export bytes: TSV $(stat -c %s "$work/x.tsv"), JSON Lines $(stat -c %s "$work/x.jsonl")"
+    rm -f "$work/x.tsv" "$work/x.jsonl"
+fi
+
+# Other targets than 666, small and large up to the largest there is, over M (lists off and on)
+# and capacity (lists off): best of three.
+if wanted targets; then
+    "$tool" make-lists "$work/capacity" 100001 100001 100001 0,0,0
+    for target in 300 666 1000 1500 16065; do
+        for run in "M|--no-lists" "M|" "capacity|--no-lists"; do
+            read -r seconds cpu found mb < <(bestOfThree "$work/${run%%|*}" --target "$target" ${run#*|})
+            echo "--target $target, ${run%%|*} ${run#*|}: $found matches, $seconds s, $cpu s CPU, peak $mb MB"
+        done
+    done
+    rm -rf "$work/capacity/out" "$work/M/out"
 fi
