@@ -34,14 +34,21 @@ public:
         std::span<const SumCount> otchs;
     };
 
-    /// What building the table for these blocks takes: the (first-name sums, patronymic sums)
-    /// combinations it visits.
-    static double cost(const std::vector<Block>& blocks);
+    /// How a block's completions are counted: each (first-name sums, patronymic sums)
+    /// combination visited, or the sums' histograms convolved.
+    enum class Way { cheaper, visit, convolve };
 
-    /// Builds the table for looking up the sums of `surnames`. `keepGoing` is asked between
-    /// pieces of the work; nullopt when it said no.
+    /// What building the table for these blocks takes, in visits of one (first-name sums,
+    /// patronymic sums) combination.
+    static double cost(const std::vector<Block>& blocks, int target);
+
+    /// Builds the table for looking up the sums of `surnames`, each a text's sums (method 2 gives
+    /// no text less than method 3 does, which the convolution relies on). `keepGoing` is asked between
+    /// pieces of the work; nullopt when it said no. `way` is for the tests, which hold the two
+    /// ways to each other.
     static std::optional<CompletionTable> build(const std::vector<Block>& blocks, const std::vector<Sums>& surnames,
-                                                int target, const std::function<bool()>& keepGoing);
+                                                int target, const std::function<bool()>& keepGoing,
+                                                Way way = Way::cheaper);
 
     /// The counts for a surname with these sums; it must be one of those the table was built for.
     MethodCounts countFor(const Sums& surname) const;
@@ -57,6 +64,8 @@ private:
         void addTarget(int x, int y, std::uint64_t key);
         void finishTargets();
         void count(int x, int y, std::uint64_t key, std::int64_t completions);
+        /// Adds completions(key) at every target.
+        void countEach(const std::function<std::int64_t(std::uint64_t key)>& completions);
         std::int64_t at(std::uint64_t key) const;
 
     private:
@@ -70,6 +79,9 @@ private:
     };
 
     CompletionTable(int target, const Sums& largest);
+
+    void visit(const SumCount& name, std::span<const SumCount> otchs);
+    bool convolve(const Block& block, const std::function<bool()>& keepGoing);
 
     int m_target;
     // By method, the largest completion sum that can make a match: no larger than the target,

@@ -99,7 +99,7 @@ private:
         if (surnames.empty())
             return true;
         const double pairs = static_cast<double>(surnames.size()) * static_cast<double>(m_engine.names().size());
-        if (CompletionTable::cost(blocks) <= kPairCost * pairs)
+        if (CompletionTable::cost(blocks, m_engine.target()) <= kPairCost * pairs)
             return lookUp(surnames, blocks);
         for (const std::size_t fam : surnames) {
             for (std::size_t name = 0; name < m_engine.names().size(); ++name) {
