@@ -11,7 +11,8 @@ build=build/test
 rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure
+# A test that hangs fails after ten minutes rather than holding up the whole run.
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --timeout 600
 tests/package_test.sh "$build"
 
 sanitize=build/sanitize
@@ -19,6 +20,6 @@ rm -rf "$sanitize"
 cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON -DMORVANE_BUILD_APP=OFF
 cmake --build "$sanitize"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$sanitize" --output-on-failure
+    ctest --test-dir "$sanitize" --output-on-failure --timeout 600
 
 fuzz/run.sh 10

@@ -37,6 +37,13 @@ inline CliResult runCli(const std::string& args, const TempDir& scratch, const s
     return {status, readFile(out), readFile(err)};
 }
 
+/// Whether script(1) can give a program a terminal of its own here: it needs a pseudo-terminal,
+/// which a container may lack.
+inline bool hasScript()
+{
+    return std::system("script -qec true /dev/null >/dev/null 2>&1") == 0;
+}
+
 /// A program started by the test itself, so that the test can send it signals and see how it
 /// ended, as a shell sees it. It leads a process group of its own, as a shell's foreground job
 /// does, and a signal goes to the whole group, as a terminal's Ctrl-C does. stdout and stderr go

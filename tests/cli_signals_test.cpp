@@ -36,10 +36,10 @@ TEST_P(CliStopTest, TheRunStopsWritesItsSummaryAndEndsByTheSignal)
     ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch, GetParam().ignoredAtStart);
     ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out")) << "the run did not start";
     for (int signalNumber : GetParam().sent) {
-        // Half a second for the program to act on a signal before the next: sent together,
-        // signals may all reach the handler before it can tell them apart.
+        // A moment for the program to act on a signal before the next: sent together, signals
+        // may all reach the handler before it can tell them apart.
         if (signalNumber != GetParam().sent.front())
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         cli.send(signalNumber);
     }
     const int status = cli.wait();

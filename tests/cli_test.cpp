@@ -72,23 +72,18 @@ TEST_F(CliTest, AFileErrorDuringTheRunFails)
 }
 
 /// What morvane-cli shows on a terminal of its own, `columns` wide (0: the size script(1) gives
-/// it), as a run is stopped by SIGTERM half a second after it started.
+/// it), as a run is stopped by SIGTERM a tenth of a second after it started.
 std::string shownOnATerminal(const std::filesystem::path& lists, const TempDir& scratch, int columns)
 {
     // script(1) runs the command on a terminal of its own and copies what it shows to stdout.
     const std::string dir = lists.string();
     const std::string command = "script -qfec '" + (columns > 0 ? "stty cols " + std::to_string(columns) + "; " : "")
                                 + MORVANE_CLI " --dir " + dir + " & while [ ! -d " + dir
-                                + "/out ]; do sleep 0.05; done; sleep 0.5; kill -TERM $!; wait $!' /dev/null >"
+                                + "/out ]; do sleep 0.05; done; sleep 0.1; kill -TERM $!; wait $!' /dev/null >"
                                 + (scratch.path() / "terminal").string();
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     return readFile(scratch.path() / "terminal");
-}
-
-bool hasScript()
-{
-    return std::system("command -v script >/dev/null") == 0;
 }
 
 class CliInterruptTest : public CliTest, public testing::WithParamInterface<SlowShape> {};
@@ -98,7 +93,6 @@ TEST_P(CliInterruptTest, StopsTheRunLikeTheCancelButtonWithin500Ms)
     writeSlowLists(lists.path(), GetParam());
     ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch);
     ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out" / "index.html")) << "the run did not start";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     cli.send(SIGINT);
     const std::optional<int> status = cli.waitAtMost(std::chrono::milliseconds(500));
     ASSERT_TRUE(status.has_value()) << "still running 500 ms after the interrupt";

@@ -186,9 +186,9 @@ int runScript(const std::string& script, const fs::path& dir)
 }
 
 // Waits up to a minute for the letter page of the dense lists, the sign that a run has its lock
-// and is writing matches.
+// and is writing matches; it looks often, since a fast machine writes them all in a second.
 const char* const kWaitForFirstPage =
-    "for i in $(seq 1200); do [ -e \"$out/fam_nam_sur_200.html\" ] && break; sleep 0.05; done; ";
+    "for i in $(seq 6000); do [ -e \"$out/fam_nam_sur_200.html\" ] && break; sleep 0.01; done; ";
 
 /// The index's count for each letter against the lines of that letter's page, and every page
 /// linked from the index.
@@ -243,11 +243,14 @@ TEST(KilledRunTest, LeavesAReadableIndexHeadAndWholeLines)
 {
     TempDir dir;
     writeDenseMatchLists(dir.path());
-    // Stopped before the kill, so that the kill falls between two writes: the kernel may cut
-    // short a write in flight, which no program can prevent.
-    const int status = runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>&1 & run=$!; " + std::string(kWaitForFirstPage)
-                                     + "sleep 0.1; kill -STOP $run; "
-                                       "until grep -q '^[0-9]* (.*) T' /proc/$run/stat; do sleep 0.01; done; kill -KILL $run; wait $run; echo $? >\"$dir/status\"",
+    // Killed once its letter page holds lines. Stopped first, and seen stopped (or ended), so that
+    // the kill falls between two writes: the kernel may cut short a write in flight, which no
+    // program can prevent.
+    const int status = runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>&1 & run=$!; "
+                                 "for i in $(seq 6000); do [ -s \"$out/fam_nam_sur_200.html\" ] && break; sleep 0.01; done; "
+                                 "kill -STOP $run; "
+                                 "for i in $(seq 500); do grep -q '^[0-9]* (.*) [TZX]' /proc/$run/stat && break; sleep 0.01; done; "
+                                 "kill -KILL $run; wait $run; echo $? >\"$dir/status\"",
                                  dir.path());
     ASSERT_EQ(status, 0);
     EXPECT_EQ(readFile(dir.path() / "status"), "137\n");

@@ -28,7 +28,7 @@ trap cleanup EXIT
 
 # Root writes through permission bits: for root the folder becomes a read-only bind mount.
 if [ "$(id -u)" -eq 0 ]; then
-    mount --bind "$bin" "$bin" 2>/dev/null && mounted=1 && mount -o remount,bind,ro "$bin"
+    mount --bind "$bin" "$bin" 2>/dev/null && mounted=1 && mount -o remount,bind,ro "$bin" 2>/dev/null || true
 else
     chmod a-w "$bin"
 fi
@@ -37,7 +37,8 @@ before=$(ls -A "$bin")
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start within 20 s"; exit 1; }
 DISPLAY=:$(cat "$scratch/display")
 export DISPLAY
 home=$scratch/home

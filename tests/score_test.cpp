@@ -201,7 +201,7 @@ TEST(ScoreInputTest, LinesEndAsInAListFileAndANulEndsTheInput)
 
 TEST(ScoreInputTest, TypedLinesAreAnsweredOneByOne)
 {
-    if (std::system("command -v script >/dev/null") != 0)
+    if (!hasScript())
         GTEST_SKIP() << "no script(1) here to give the program a terminal";
     // script(1) gives the program a terminal and copies what it shows into a file. The second
     // line is typed once the answer to the first shows there, or after 5 s without it.

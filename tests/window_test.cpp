@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 
 namespace morvane {
 namespace {
@@ -398,21 +399,23 @@ private Q_SLOTS:
         writeSlowLists(m_dir->path(), slowShapes()[static_cast<std::size_t>(shape)]);
         auto form = openWindow();
 
-        // Fires at the window's first handling of its events 100 ms into the run.
         QElapsedTimer sinceStop;
-        QTimer::singleShot(100, form.get(), [&] {
+        const auto stop = [&] {
             sinceStop.start();
             if (byClosing)
                 form->close();
             else
                 QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton);
-        });
+        };
         // The start is clicked inside the application's event loop, as in the program, where
         // closing the last window ends the loop and with it the process.
         constexpr int kStillOpen = 2;
         constexpr int kLoopKept = 3;
         qint64 msToStop = -1;
         QTimer::singleShot(0, form.get(), [&] {
+            // Fires at the window's first handling of its events in the run: a fast machine
+            // may finish the dense lists in well under a second.
+            QTimer::singleShot(0, form.get(), stop);
             QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
             msToStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
             if (!byClosing)
@@ -465,8 +468,8 @@ private Q_SLOTS:
         QCOMPARE(std::system(("sh '" + (m_dir->path() / "cli-run.sh").string() + "' &").c_str()), 0);
         // Its index is in place once it holds the lock; it is paused then, so that it still holds
         // the folder when the window tries, however fast it is.
-        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(out / "index.html")
-                                     && std::filesystem::exists(m_dir->path() / "cli-pid"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(out / "index.html") && !readFile(m_dir->path() / "cli-pid").empty(),
+                                 30000);
         const std::string cliPid = "$(cat '" + (m_dir->path() / "cli-pid").string() + "')";
         QCOMPARE(std::system(("kill -STOP " + cliPid).c_str()), 0);
         const std::string cliIndex = readFile(out / "index.html");
@@ -491,13 +494,21 @@ private Q_SLOTS:
         const std::filesystem::path err = m_dir->path() / "cli-err";
         auto form = openWindow();
         int cliStatus = -1;
-        QTimer::singleShot(100, form.get(), [&] {
+        // Looks at each handling of the window's events in the run until the run has a letter
+        // page, then runs morvane-cli on the same folder and cancels.
+        std::function<void()> once;
+        once = [&] {
+            if (!std::filesystem::exists(letterFilePath(out, kDenseMatchLetter))) {
+                QTimer::singleShot(0, form.get(), once);
+                return;
+            }
             const std::string command = "'" MORVANE_CLI "' --dir '" + m_dir->path().string() + "' --no-lists >/dev/null 2>'"
                                         + err.string() + "'";
             const int raw = std::system(command.c_str());
             cliStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
             QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton);
-        });
+        };
+        QTimer::singleShot(0, form.get(), once);
         QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
 
         QCOMPARE(cliStatus, 1);
