@@ -19,7 +19,15 @@ sanitize=build/sanitize
 rm -rf "$sanitize"
 cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON -DMORVANE_BUILD_APP=OFF
 cmake --build "$sanitize"
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+# LeakSanitizer stops the threads of the process it checks with ptrace; a container that forbids
+# that would fail every test, so there the leaks go unchecked, and the run says so.
+leaks=1
+probe=$(mktemp -d)
+echo 'int main() { return 0; }' >"$probe/probe.cpp"
+g++ -fsanitize=address "$probe/probe.cpp" -o "$probe/probe"
+ASAN_OPTIONS=detect_leaks=1 "$probe/probe" >/dev/null 2>&1 || { leaks=0; echo "LeakSanitizer cannot run here: leaks not checked"; }
+rm -rf "$probe"
+ASAN_OPTIONS=detect_leaks=$leaks:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$sanitize" --output-on-failure --timeout 600
 
 fuzz/run.sh 10
