@@ -68,19 +68,22 @@ int publishedSum(int method, std::string_view bytes)
 }
 
 /// The rows the export of a run must hold: the plain loop's matches in its order.
-std::vector<Row> referenceRows(const InputLists& lists)
+std::vector<Row> referenceRows(const InputLists& lists, int target = kMatchTarget)
 {
     std::vector<Row> rows;
-    referenceSearch(lists, [&](const ReferenceMatch& match, std::string_view combination) {
-        const char letter = static_cast<char>(foldLetter(static_cast<unsigned char>(combination.front())));
-        rows.push_back({toUtf8(combination),
-                        static_cast<int>(match.method),
-                        {publishedSum(1, combination), publishedSum(2, combination), publishedSum(3, combination)},
-                        toUtf8(std::string_view(&letter, 1)),
-                        static_cast<unsigned char>(letter),
-                        {match.fam + 1, match.name + 1, match.otch + 1}});
-        return true;
-    });
+    referenceSearch(
+        lists,
+        [&](const ReferenceMatch& match, std::string_view combination) {
+            const char letter = static_cast<char>(foldLetter(static_cast<unsigned char>(combination.front())));
+            rows.push_back({toUtf8(combination),
+                            static_cast<int>(match.method),
+                            {publishedSum(1, combination), publishedSum(2, combination), publishedSum(3, combination)},
+                            toUtf8(std::string_view(&letter, 1)),
+                            static_cast<unsigned char>(letter),
+                            {match.fam + 1, match.name + 1, match.otch + 1}});
+            return true;
+        },
+        target);
     return rows;
 }
 
@@ -232,6 +235,18 @@ TEST_P(ExportTest, HoldsThePlainLoopsMatchesInItsOrder)
         EXPECT_NE(readFile(file()).find("\n\"#" + toUtf8(toCp1251("Иванов"))), std::string::npos)
             << "a row that starts with # is quoted, so that no reader takes it for a note";
     }
+}
+
+TEST_P(ExportTest, HoldsTheMatchesOfAnotherTarget)
+{
+    constexpr int kTarget = 700;
+    run.run(lists, dir.path(), {.target = kTarget, .exportFile = file()});
+    const std::vector<Row> expected = referenceRows(lists, kTarget);
+    ASSERT_GT(expected.size(), 10u);
+    const Export written = readExport(file());
+    ASSERT_EQ(written.rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(written.rows[i], expected[i]) << "row " << i + 1;
 }
 
 TEST_P(ExportTest, AStoppedRunHoldsTheMatchesUpToTheStopAndSaysSo)
