@@ -2,7 +2,8 @@
 # Builds everything from nothing and runs every test: the whole program (the window's tests
 # headless), its packages unpacked and tried, then the core and the command line again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target where
-# clang's libFuzzer is present.
+# clang's libFuzzer is present, then the core and the command line cross-built for Windows and
+# tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -31,3 +32,26 @@ ASAN_OPTIONS=detect_leaks=$leaks:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:p
     ctest --test-dir "$sanitize" --output-on-failure --timeout 600
 
 fuzz/run.sh 10
+
+windows=build/windows
+rm -rf "$windows"
+cmake -S . -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DMORVANE_BUILD_APP=OFF
+cmake --build "$windows"
+# A Wine of its own for this run, headless, set up once (about 10 s).
+WINEPREFIX=$(mktemp -d)
+export WINEPREFIX WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+wine wineboot --init >/dev/null 2>&1
+ctest --test-dir "$windows" --output-on-failure -j2
+# The Windows morvane-cli.exe on the fixture, in a folder with a Cyrillic name: the same pages,
+# byte for byte, and the summary in UTF-8.
+lists="$WINEPREFIX/drive_c/Списки"
+mkdir -p "$lists"
+cp tests/fixtures/small/*.txt "$lists"
+wine "$windows/bin/morvane-cli.exe" --dir 'C:\Списки' >"$lists/summary"
+grep -qx 'Найдено соответствий: 4' "$lists/summary"
+for page in tests/fixtures/small/expected/*; do
+    cmp "$page" "$lists/out/$(basename "$page")"
+done
+echo "Windows: the tests pass under Wine and morvane-cli.exe writes the expected pages"

@@ -71,7 +71,7 @@ void prepareWorkFolder(const WorkFolder& folder)
     std::error_code error;
     std::filesystem::create_directories(folder.path, error);
     if (error)
-        throw FileError("Cannot create folder \"" + folder.path.string() + "\". " + error.message());
+        throw FileError("Cannot create folder \"" + pathText(folder.path) + "\". " + error.message());
     for (const char* name : kListFileNames) {
         const std::filesystem::path sample = folder.samples / name;
         const std::filesystem::path list = folder.path / name;
@@ -84,7 +84,7 @@ void prepareWorkFolder(const WorkFolder& folder)
                                          std::filesystem::perm_options::add, error);
         }
         if (error)
-            throw FileError("Cannot create file \"" + list.string() + "\". " + error.message());
+            throw FileError("Cannot create file \"" + pathText(list) + "\". " + error.message());
     }
 }
 

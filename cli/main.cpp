@@ -148,7 +148,7 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
         case 'd':
             if (*optarg == '\0')
                 throw UsageError{"the folder of --dir is empty"};
-            options.dir = optarg;
+            options.dir = morvane::pathFromText(optarg);
             break;
         case kNoLists:
             options.listsOn = false;
@@ -193,6 +193,10 @@ std::optional<Options> parseCommandLine(int argc, char* argv[])
             std::cout << "morvane-cli " MORVANE_VERSION "\n";
             return std::nullopt;
         case ':':
+            // mingw-w64's getopt_long also answers ':' for "--help=x"; with a value there, that is
+            // the mistake, as glibc's '?' says.
+            if (std::string_view(argv[word]).starts_with("--") && std::string_view(argv[word]).find('=') != std::string_view::npos)
+                throw UsageError{"option '" + optionNamed(argv[word], optopt) + "' takes no value"};
             throw UsageError{"option '" + optionNamed(argv[word], optopt) + "' needs a value"};
         default:
             // getopt_long keeps the code of a known long option in optopt when only its value
@@ -257,8 +261,8 @@ void printJsonSummary(const morvane::InputLists& lists, const morvane::MatchCoun
           {"byLetter", byLetter}}},
         {"stopped", window.surnamesSearched() < window.surnamesTotal()},
         {"surnamesSearched", window.surnamesSearched()},
-        {"index", (dir / "out" / "index.html").string()},
-        {"folder", dir.string()},
+        {"index", morvane::pathText(dir / "out" / "index.html")},
+        {"folder", morvane::pathText(dir)},
     };
     // A path need not be UTF-8; the bytes that are not become U+FFFD rather than an exception.
     std::cout << summary.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
@@ -316,7 +320,7 @@ int runCommandLine(int argc, char* argv[])
         return audit(lists, encodings) ? kExitFindings : kExitOk;
     for (std::size_t i = 0; i < encodings.size(); ++i) {
         if (!options.encoding && encodings[i].read != morvane::Encoding::windows1251)
-            notes << "morvane-cli: " << (options.dir / morvane::kListFileNames[i]).string() << " read as "
+            notes << "morvane-cli: " << morvane::pathText(options.dir / morvane::kListFileNames[i]) << " read as "
                   << morvane::encodingName(encodings[i].read) << "\n";
     }
 
@@ -364,7 +368,13 @@ bool flushStandardOutput()
 
 int main(int argc, char* argv[])
 {
-    int status = runCommandLine(argc, argv);
+    morvane::prepareConsole();
+    std::vector<std::string> words = morvane::commandLineWords(argc, argv);
+    std::vector<char*> utf8Argv;
+    for (std::string& word : words)
+        utf8Argv.push_back(word.data());
+    utf8Argv.push_back(nullptr);
+    int status = runCommandLine(static_cast<int>(words.size()), utf8Argv.data());
     if (!flushStandardOutput())
         status = kExitFailed;
     // After everything is written: a stopped run ends by its signal, so that a shell's loop stops too.

@@ -1,11 +1,22 @@
 #pragma once
 
-// What morvane-cli asks of the operating system: the requests to stop that a user or the
-// system sends, and the terminal the progress line is drawn on. One file per system holds it.
+// What morvane-cli asks of the operating system: its command line, the requests to stop that a
+// user or the system sends, and the terminal the progress line is drawn on. One file per system
+// holds it: platform_posix.cpp, platform_windows.cpp.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace morvane {
+
+/// The words of the command line as UTF-8, the program's name first. Windows hands a program
+/// its arguments in the ANSI code page, where "Иван" may not survive; they are taken from the
+/// wide command line instead.
+std::vector<std::string> commandLineWords(int argc, char* argv[]);
+
+/// Readies the console for the program's UTF-8 output and the progress line's escapes.
+void prepareConsole();
 
 /// Readies the program for a run. From here on a request to stop (Ctrl-C, termination, a
 /// closed terminal) asks the run to stop instead of ending the program, unless the program was

@@ -42,6 +42,16 @@ extern "C" void onStopSignal(int signalNumber)
 
 } // namespace
 
+std::vector<std::string> commandLineWords(int argc, char* argv[])
+{
+    return {argv, argv + argc};
+}
+
+void prepareConsole()
+{
+    // A terminal takes UTF-8 as it is.
+}
+
 void prepareForRun()
 {
     // nohup and a shell's background jobs start a program with these ignored; they stay so.

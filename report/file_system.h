@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace morvane {
@@ -17,6 +18,12 @@ class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// A path as UTF-8 text, for messages: path.string() would be the ANSI code page on Windows.
+std::string pathText(const std::filesystem::path& path);
+
+/// The path UTF-8 text names, as a command line gives it.
+std::filesystem::path pathFromText(std::string_view text);
 
 /// "<action> file \"<path>\". <reason>".
 FileError fileError(std::string_view action, const std::filesystem::path& path, std::string_view reason);

@@ -90,7 +90,7 @@ void createFolder(const std::filesystem::path& path)
     struct stat status {};
     if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return;
-    std::string message = "Cannot create folder \"" + path.string() + "\". ";
+    std::string message = "Cannot create folder \"" + pathText(path) + "\". ";
     message += std::strerror(error == EEXIST ? ENOTDIR : error);
     throw FileError(message);
 }
@@ -219,7 +219,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder)
     if (result == 0)
         return;
     if (errno == EWOULDBLOCK)
-        throw FileError("Another run is writing " + folder.string());
+        throw FileError("Another run is writing " + pathText(folder));
     throw fileError("Cannot lock", m_lockFile.path(), errno);
 }
 

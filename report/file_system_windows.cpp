@@ -36,14 +36,19 @@ std::string systemReason(DWORD error)
         WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), reason.data(), size, nullptr, nullptr);
     }
     LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+    // Without the line end and the full stop, as the C library words its reasons.
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
         reason.pop_back();
     return reason.empty() ? "Error " + std::to_string(error) : reason;
 }
 
+// A folder where a file is wanted is refused as "access denied"; it is told as what it is.
 FileError lastError(std::string_view action, const std::filesystem::path& path)
 {
-    return fileError(action, path, systemReason(GetLastError()));
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED && nameKind(path) == NameKind::directory)
+        return fileError(action, path, "Is a directory");
+    return fileError(action, path, systemReason(error));
 }
 
 // A link at the name is opened as the link itself (and then refused as no regular file), never
@@ -113,7 +118,7 @@ void createFolder(const std::filesystem::path& path)
     if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES
         && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
-    throw FileError("Cannot create folder \"" + path.string() + "\". "
+    throw FileError("Cannot create folder \"" + pathText(path) + "\". "
                     + (error == ERROR_ALREADY_EXISTS ? std::string(std::strerror(ENOTDIR)) : systemReason(error)));
 }
 
@@ -239,7 +244,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder)
                    MAXDWORD, &whole))
         return;
     if (GetLastError() == ERROR_LOCK_VIOLATION)
-        throw FileError("Another run is writing " + folder.string());
+        throw FileError("Another run is writing " + pathText(folder));
     throw lastError("Cannot lock", m_lockFile.path());
 }
 

@@ -12,7 +12,10 @@ constexpr std::size_t kCollectLimit = 1 << 16;
 
 std::filesystem::path temporaryName(const std::filesystem::path& path)
 {
-    return path.parent_path() / ("." + path.filename().string() + ".part");
+    std::filesystem::path name = ".";
+    name += path.filename();
+    name += ".part";
+    return path.parent_path() / name;
 }
 
 OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode)
@@ -44,11 +47,22 @@ void removeLeftover(const std::filesystem::path& temporary)
 
 } // namespace
 
+std::string pathText(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path pathFromText(std::string_view text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 FileError fileError(std::string_view action, const std::filesystem::path& path, std::string_view reason)
 {
     std::string message(action);
     message += " file \"";
-    message += path.string();
+    message += pathText(path);
     message += "\". ";
     message += reason;
     return FileError(message);
@@ -74,7 +88,7 @@ TextFile::~TextFile()
 OpenFile& TextFile::open()
 {
     if (!m_file)
-        throw std::logic_error("the file \"" + m_path.string() + "\" is written after it was closed");
+        throw std::logic_error("the file \"" + pathText(m_path) + "\" is written after it was closed");
     return *m_file;
 }
 

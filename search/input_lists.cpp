@@ -117,7 +117,7 @@ std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& programD
             try {
                 *targets[i] = splitEntries(listToWindows1251(std::move(text), encodings[i].read));
             } catch (const ConversionError& error) {
-                throw FileError("Cannot read file \"" + path.string() + "\" as "
+                throw FileError("Cannot read file \"" + pathText(path) + "\" as "
                                 + std::string(encodingName(encodings[i].read)) + ": " + error.what());
             }
         });

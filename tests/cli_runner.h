@@ -5,9 +5,16 @@
 
 #include "tests/test_files.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -25,24 +32,147 @@ struct CliResult {
     std::string err;
 };
 
+/// The exit status of a command std::system ran; 128 + the signal's number when a signal ended it.
+inline int exitStatusOf(int raw)
+{
+#ifdef _WIN32
+    return raw; // cmd.exe gives the exit status as it is
+#else
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+#endif
+}
+
 /// `shellPrefix` comes before the command, for limits and the like ("ulimit -f 64; ").
 inline CliResult runCli(const std::string& args, const TempDir& scratch, const std::string& shellPrefix = "")
 {
     const auto out = scratch.path() / "stdout";
     const auto err = scratch.path() / "stderr";
     const std::string command =
-        shellPrefix + MORVANE_CLI + " " + args + " >" + out.string() + " 2>" + err.string();
-    const int raw = std::system(command.c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
-    return {status, readFile(out), readFile(err)};
+        shellPrefix + std::filesystem::path(MORVANE_CLI).make_preferred().string() + " " + args + " >" + out.string() + " 2>" + err.string();
+    return {exitStatusOf(std::system(command.c_str())), readFile(out), readFile(err)};
 }
 
 /// Whether script(1) can give a program a terminal of its own here: it needs a pseudo-terminal,
-/// which a container may lack.
+/// which a container may lack, and a POSIX system.
 inline bool hasScript()
 {
+#ifdef _WIN32
+    return false;
+#else
     return std::system("script -qec true /dev/null >/dev/null 2>&1") == 0;
+#endif
 }
+
+#ifdef _WIN32
+
+/// A program started by the test itself, so that the test can stop it as a console's Ctrl-C
+/// does and see how it ended. It shares a console of the test's own with the test, and a Ctrl-C
+/// goes to every program of the console, as a key press does; the test lets it pass. stdout and
+/// stderr go to files in `scratch`.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& words, const TempDir& scratch)
+        : m_out(scratch.path() / "stdout")
+        , m_err(scratch.path() / "stderr")
+    {
+        static const bool ownConsole = [] {
+            // Not the console of whatever started the test, whose other programs would stop too.
+            FreeConsole();
+            return AllocConsole() && SetConsoleCtrlHandler(letInterruptPass, TRUE);
+        }();
+        m_ownConsole = ownConsole;
+        std::wstring commandLine;
+        for (const std::string& word : words)
+            commandLine += (commandLine.empty() ? L"" : L" ") + quoted(std::filesystem::path(word).wstring());
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE out = CreateFileW(m_out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+        const HANDLE err = CreateFileW(m_err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                           &started)) {
+            CloseHandle(started.hThread);
+            m_process = started.hProcess;
+        }
+        CloseHandle(out);
+        CloseHandle(err);
+    }
+    ~ChildProcess()
+    {
+        if (m_process == nullptr)
+            return;
+        if (!m_ended) {
+            TerminateProcess(m_process, 1);
+            WaitForSingleObject(m_process, INFINITE);
+        }
+        CloseHandle(m_process);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    /// Waits, at most 20 s, until `path` exists; false when it did not come.
+    static bool waitFor(const std::filesystem::path& path)
+    {
+        for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(path);
+    }
+    /// Ctrl-C to the console; true when it was sent.
+    bool interrupt() const { return m_ownConsole && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0; }
+    /// Waits at most `limit` for the end; the exit status, or nullopt when the program is still
+    /// running (the destructor ends it).
+    std::optional<int> waitAtMost(std::chrono::milliseconds limit)
+    {
+        if (m_process == nullptr || WaitForSingleObject(m_process, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+            return std::nullopt;
+        m_ended = true;
+        DWORD status = 0;
+        GetExitCodeProcess(m_process, &status);
+        return static_cast<int>(status);
+    }
+    std::string out() const { return readFile(m_out); }
+    std::string err() const { return readFile(m_err); }
+
+private:
+    static BOOL WINAPI letInterruptPass(DWORD event) { return event == CTRL_C_EVENT ? TRUE : FALSE; }
+
+    // A word as CommandLineToArgvW reads it back: in quotes, with the backslashes before a quote doubled.
+    static std::wstring quoted(const std::wstring& word)
+    {
+        std::wstring text = L"\"";
+        std::size_t backslashes = 0;
+        for (const wchar_t c : word) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+            backslashes = 0;
+            text += c;
+        }
+        text.append(2 * backslashes, L'\\');
+        return text + L"\"";
+    }
+
+    std::filesystem::path m_out;
+    std::filesystem::path m_err;
+    HANDLE m_process = nullptr;
+    bool m_ownConsole = false;
+    bool m_ended = false;
+};
+
+/// Whether a stopped run ended as a stop by Ctrl-C or Ctrl-Break ends.
+inline bool endedByInterrupt(int status)
+{
+    return status == 130;
+}
+
+#else
 
 /// A program started by the test itself, so that the test can send it signals and see how it
 /// ended, as a shell sees it. It leads a process group of its own, as a shell's foreground job
@@ -98,6 +228,8 @@ public:
         return std::filesystem::exists(path);
     }
     void send(int signalNumber) const { kill(-m_pid, signalNumber); }
+    /// SIGINT to the whole group, as a terminal's Ctrl-C sends it; true when it was sent.
+    bool interrupt() const { return kill(-m_pid, SIGINT) == 0; }
     /// Waits at most `limit` for the end; true when it came.
     bool endsWithin(std::chrono::milliseconds limit)
     {
@@ -143,5 +275,13 @@ private:
     bool m_ended = false;
     int m_status = 0;
 };
+
+/// Whether a stopped run ended as a stop by Ctrl-C ends: by SIGINT, so that a shell's loop stops too.
+inline bool endedByInterrupt(int status)
+{
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+}
+
+#endif
 
 } // namespace morvane

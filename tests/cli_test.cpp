@@ -56,8 +56,8 @@ TEST_F(CliTest, AMissingListFailsBeforeAnythingIsWritten)
     const CliResult result = run("");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (lists.path() / "names.txt").string()
-                              + "\". No such file or directory\n");
+    EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (lists.path() / "names.txt").string() + "\". "
+                              + MORVANE_SYSTEM_REASON("No such file or directory", ERROR_FILE_NOT_FOUND) + "\n");
     EXPECT_FALSE(std::filesystem::exists(lists.path() / "out"));
 }
 
@@ -81,8 +81,7 @@ std::string shownOnATerminal(const std::filesystem::path& lists, const TempDir& 
                                 + MORVANE_CLI " --dir " + dir + " & while [ ! -d " + dir
                                 + "/out ]; do sleep 0.05; done; sleep 0.1; kill -TERM $!; wait $!' /dev/null >"
                                 + (scratch.path() / "terminal").string();
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_EQ(exitStatusOf(std::system(command.c_str())), 128 + SIGTERM);
     return readFile(scratch.path() / "terminal");
 }
 
@@ -93,10 +92,10 @@ TEST_P(CliInterruptTest, StopsTheRunLikeTheCancelButtonWithin500Ms)
     writeSlowLists(lists.path(), GetParam());
     ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch);
     ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out" / "index.html")) << "the run did not start";
-    cli.send(SIGINT);
+    ASSERT_TRUE(cli.interrupt());
     const std::optional<int> status = cli.waitAtMost(std::chrono::milliseconds(500));
     ASSERT_TRUE(status.has_value()) << "still running 500 ms after the interrupt";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "ended with " << *status;
+    EXPECT_TRUE(endedByInterrupt(*status)) << "ended with " << *status;
     EXPECT_TRUE(cli.out().starts_with("Фамилий: " + std::to_string(GetParam().fams) + "\n")) << cli.out();
     if (!GetParam().matches) {
         EXPECT_NE(cli.out().find("Найдено соответствий: 0\n"), std::string::npos) << cli.out();
@@ -226,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Refused, CliCommandLineTest, testing::Values(
     CommandLine{"--dir", 2, false, "morvane-cli: option '--dir' needs a value"},
     CommandLine{"-d", 2, false, "morvane-cli: option '-d' needs a value"},
     CommandLine{"--enc", 2, false, "morvane-cli: option '--encoding' needs a value"},
-    CommandLine{"--dir ''", 2, false, "morvane-cli: the folder of --dir is empty"},
+    CommandLine{"--dir \"\"", 2, false, "morvane-cli: the folder of --dir is empty"},
     CommandLine{"--dir=", 2, false, "morvane-cli: the folder of --dir is empty"},
-    CommandLine{"-d ''", 2, false, "morvane-cli: the folder of --dir is empty"},
+    CommandLine{"-d \"\"", 2, false, "morvane-cli: the folder of --dir is empty"},
     CommandLine{"--encoding latin-1 -d {dir}", 2, false,
                 "morvane-cli: unknown encoding 'latin-1'; use auto, windows-1251, utf-8 or koi8-r"},
     CommandLine{"--help=yes", 2, false, "morvane-cli: option '--help' takes no value"},
@@ -328,14 +327,13 @@ class CliFullOutputTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(CliFullOutputTest, AFailedWriteToStdoutIsAnError)
 {
+    MORVANE_SKIP_ON_WINDOWS("/dev/full");
     TempDir lists;
     TempDir scratch;
     copyListFiles(std::filesystem::path(MORVANE_FIXTURES) / "small", lists.path());
     const auto err = scratch.path() / "stderr";
     const std::string command = MORVANE_CLI " " + withFolder(GetParam(), lists.path()) + " >/dev/full 2>" + err.string();
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(exitStatusOf(std::system(command.c_str())), 1);
     EXPECT_EQ(readFile(err), "morvane-cli: write error: No space left on device\n");
 }
 
@@ -347,11 +345,16 @@ TEST(CliPathsTest, MessagesNameFilesByAbsolutePaths)
     TempDir scratch;
     const std::filesystem::path missing = scratch.path() / "missing";
     std::filesystem::create_directories(missing / "sub");
+#ifdef _WIN32
+    const std::string cd = "cd /d "; // cmd's cd changes the drive too only when told
+#else
+    const std::string cd = "cd ";
+#endif
     for (const char* dir : {"", "--dir .", "--dir ./sub/..", "--dir ../missing/"}) {
-        const CliResult result = runCli(dir, scratch, "cd " + missing.string() + " && ");
+        const CliResult result = runCli(dir, scratch, cd + missing.string() + " && ");
         EXPECT_EQ(result.status, 1) << dir;
-        EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (missing / "fams.txt").string()
-                                  + "\". No such file or directory\n")
+        EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (missing / "fams.txt").string() + "\". "
+                                  + MORVANE_SYSTEM_REASON("No such file or directory", ERROR_FILE_NOT_FOUND) + "\n")
             << dir;
     }
 }

@@ -1,10 +1,17 @@
 #pragma once
 
-// Test helpers: text in other encodings, converted by the system's iconv, independently of the
-// program's own conversions. toCp1251 gives UTF-8 source text as the Windows-1251 bytes the
-// program works with.
+// Test helpers: text in other encodings, converted by the system (iconv, or the code pages of
+// Windows), independently of the program's own conversions. toCp1251 gives UTF-8 source text
+// as the Windows-1251 bytes the program works with.
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <optional>
 #include <stdexcept>
@@ -13,6 +20,47 @@
 
 namespace morvane {
 
+#ifdef _WIN32
+/// The Windows code page of an iconv name the tests use.
+inline unsigned codePageNamed(std::string_view name)
+{
+    if (name == "WINDOWS-1251")
+        return 1251;
+    if (name == "KOI8-R")
+        return 20866;
+    if (name == "UTF-8")
+        return CP_UTF8;
+    throw std::runtime_error("no code page for " + std::string(name));
+}
+
+/// `text` converted by the system; nothing when some character of it has no form in `to` or is not `from`.
+inline std::optional<std::string> tryConvertText(const char* to, const char* from, std::string_view text)
+{
+    if (text.empty())
+        return std::string();
+    const unsigned fromPage = codePageNamed(from);
+    const unsigned toPage = codePageNamed(to);
+    const int wideSize = MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (wideSize == 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), wideSize);
+    // Windows gives a byte its code page leaves undefined as the C1 control of the same number.
+    if (fromPage != CP_UTF8 && wide.find_first_of(L"\u0080\u0081\u0082\u0083\u0084\u0085\u0086\u0087\u0088\u0089\u008A\u008B"
+                                                  L"\u008C\u008D\u008E\u008F\u0090\u0091\u0092\u0093\u0094\u0095\u0096\u0097"
+                                                  L"\u0098\u0099\u009A\u009B\u009C\u009D\u009E\u009F") != std::wstring::npos)
+        return std::nullopt;
+    BOOL usedDefault = FALSE;
+    const bool utf8 = toPage == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int size = WideCharToMultiByte(toPage, flags, wide.data(), wideSize, nullptr, 0, nullptr, utf8 ? nullptr : &usedDefault);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(toPage, flags, wide.data(), wideSize, out.data(), size, nullptr, utf8 ? nullptr : &usedDefault);
+    if (size == 0 || usedDefault)
+        return std::nullopt;
+    return out;
+}
+#else
 /// `text` converted; nothing when some character of it has no form in `to` or is not `from`.
 inline std::optional<std::string> tryConvertText(const char* to, const char* from, std::string_view text)
 {
@@ -31,6 +79,8 @@ inline std::optional<std::string> tryConvertText(const char* to, const char* fro
     out.resize(out.size() - outLeft);
     return out;
 }
+
+#endif
 
 inline std::string convertText(const char* to, const char* from, std::string_view text)
 {

@@ -69,7 +69,7 @@ TEST(LoadInputListsTest, StopsAtTheFirstMissingFileAndKeepsWhatWasLoaded)
         FAIL() << "a missing names.txt must raise";
     } catch (const FileError& error) {
         const std::string expected = "Cannot open file \"" + (dir.path() / "names.txt").string()
-                                     + "\". No such file or directory";
+                                     + "\". " + MORVANE_SYSTEM_REASON("No such file or directory", ERROR_FILE_NOT_FOUND);
         EXPECT_EQ(error.what(), expected);
     }
     EXPECT_EQ(lists.fams, (NameList{"a", "b"}));

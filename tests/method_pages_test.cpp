@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, MethodPageTest, testing::ValuesIn(kMethods),
 
 TEST_F(MethodPagesTest, AreWrittenOnlyWhereMissing)
 {
+    MORVANE_SKIP_ON_WINDOWS("symbolic links for every user");
     std::filesystem::create_directory(out());
     const std::string own = "<html>my own notes on method 2</html>\n";
     writeFile(out() / "v2_d.htm", own);

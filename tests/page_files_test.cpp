@@ -17,7 +17,13 @@ namespace fs = std::filesystem;
 
 std::size_t openDescriptors()
 {
+#ifdef _WIN32
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return handles;
+#else
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+#endif
 }
 
 TEST(TextFileTest, AClosedFileCannotBeWrittenOrClosedAgain)
@@ -34,6 +40,7 @@ TEST(TextFileTest, AClosedFileCannotBeWrittenOrClosedAgain)
 
 TEST(TextFileTest, ANewFileIsNeverOpenedThroughAnExistingName)
 {
+    MORVANE_SKIP_ON_WINDOWS("symbolic links for every user");
     TempDir dir;
     writeFile(dir.path() / "victim", "kept");
     fs::create_symlink(dir.path() / "victim", dir.path() / "page.html");
@@ -117,6 +124,8 @@ class SwappedPageTest : public testing::TestWithParam<Swap> {};
 
 TEST_P(SwappedPageTest, IsAnErrorAndTheOtherFileIsLeftAlone)
 {
+    if (GetParam().name == std::string_view("Symlink"))
+        MORVANE_SKIP_ON_WINDOWS("symbolic links for every user");
     TempDir dir;
     TempDir elsewhere;
     const fs::path victim = elsewhere.path() / "victim";

@@ -207,9 +207,10 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
         const char* blocker;
         const char* message;
     };
+    const std::string slash(1, std::filesystem::path::preferred_separator);
+    const std::string pageError = "Cannot create file \"{out}" + slash + "fam_nam_sur_200.html\". Is a directory";
     for (const ErrorCase& c : {ErrorCase{"out", "Cannot create folder \"{out}\". Not a directory"},
-                               ErrorCase{"out/fam_nam_sur_200.html",
-                                         "Cannot create file \"{out}/fam_nam_sur_200.html\". Is a directory"}}) {
+                               ErrorCase{"out/fam_nam_sur_200.html", pageError.c_str()}}) {
         std::filesystem::remove_all(outDir());
         if (std::string(c.blocker) == "out")
             std::ofstream(outDir()) << "a file where the folder should be";
@@ -245,6 +246,7 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
 
 TEST_F(SearchRunTest, ALinkPlantedAtAPageDuringTheRunIsNeverFollowed)
 {
+    MORVANE_SKIP_ON_WINDOWS("symbolic links for every user");
     const InputLists lists{cp1251List({"Иванов", "Смирнов"}), cp1251List({"Иван", "Николай"}),
                            cp1251List({"Павлович", "Борисович"})};
     TempDir elsewhere;

@@ -8,9 +8,43 @@
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+// A test of what only a POSIX system has (a shell, script(1), /dev/full, symbolic links for
+// anyone) says so on Windows and is skipped there.
+#ifdef _WIN32
+#define MORVANE_SKIP_ON_WINDOWS(what) GTEST_SKIP() << "needs " << what << ", which Windows does not have"
+#else
+#define MORVANE_SKIP_ON_WINDOWS(what) static_cast<void>(0)
+#endif
+
+// The system's reason for an error, where Windows words it otherwise than glibc: there, the
+// text of a Windows error code (`windows`, ERROR_...), as the system gives it.
+#ifdef _WIN32
+#define MORVANE_SYSTEM_REASON(posix, windows) ::morvane::windowsReason(windows)
+#else
+#define MORVANE_SYSTEM_REASON(posix, windows) std::string(posix)
+#endif
+
 namespace morvane {
+
+#ifdef _WIN32
+/// The system's text for a Windows error code, as UTF-8 (it comes in the ANSI code page, which is
+/// what a path made of a std::string is read in).
+inline std::string windowsReason(int code)
+{
+    const std::u8string text = std::filesystem::path(std::system_category().message(code)).u8string();
+    return {text.begin(), text.end()};
+}
+#endif
 
 /// A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
