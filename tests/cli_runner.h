@@ -3,6 +3,7 @@
 // Runs the built morvane-cli as a user would, through the shell or as a parent process, and
 // collects what it printed.
 
+#include "report/file_system.h"
 #include "tests/test_files.h"
 
 #ifdef _WIN32
@@ -42,14 +43,21 @@ inline int exitStatusOf(int raw)
 #endif
 }
 
-/// `shellPrefix` comes before the command, for limits and the like ("ulimit -f 64; ").
+/// `args` and `shellPrefix` are UTF-8; `shellPrefix` comes before the command, for limits and the
+/// like ("ulimit -f 64; ").
 inline CliResult runCli(const std::string& args, const TempDir& scratch, const std::string& shellPrefix = "")
 {
     const auto out = scratch.path() / "stdout";
     const auto err = scratch.path() / "stderr";
-    const std::string command =
-        shellPrefix + std::filesystem::path(MORVANE_CLI).make_preferred().string() + " " + args + " >" + out.string() + " 2>" + err.string();
-    return {exitStatusOf(std::system(command.c_str())), readFile(out), readFile(err)};
+    const std::string command = shellPrefix + pathText(std::filesystem::path(MORVANE_CLI).make_preferred()) + " " + args
+                                + " >" + pathText(out) + " 2>" + pathText(err);
+#ifdef _WIN32
+    // The wide command line: std::system would take the command in the ANSI code page.
+    const int raw = _wsystem(pathFromText(command).c_str());
+#else
+    const int raw = std::system(command.c_str());
+#endif
+    return {exitStatusOf(raw), readFile(out), readFile(err)};
 }
 
 /// Whether script(1) can give a program a terminal of its own here: it needs a pseudo-terminal,

@@ -41,6 +41,55 @@ TEST_F(CliTest, PrintsTheSummaryAndWritesThePages)
     EXPECT_TRUE(std::filesystem::exists(lists.path() / "out" / "fam_nam_sur_200.html"));
 }
 
+/// A folder of lists as users name theirs, in their language, with spaces.
+struct FolderName {
+    const char* name;
+    const char8_t* folder;
+};
+
+void PrintTo(const FolderName& folderName, std::ostream* out)
+{
+    *out << folderName.name;
+}
+
+class CliFolderNameTest : public testing::TestWithParam<FolderName> {
+protected:
+    CliFolderNameTest()
+        : folder(scratch.path() / GetParam().folder)
+    {
+        std::filesystem::create_directory(folder);
+        copyListFiles(kFixture, folder);
+    }
+    CliResult run() { return runCli("--dir \"" + pathText(folder) + "\"", scratch); }
+
+    const std::filesystem::path kFixture = std::filesystem::path(MORVANE_FIXTURES) / "small";
+    TempDir scratch;
+    const std::filesystem::path folder;
+};
+
+TEST_P(CliFolderNameTest, GetsTheExpectedPages)
+{
+    const CliResult result = run();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with("Найдено соответствий: 4\nМетодом 1:2\nМетодом 2:1\nМетодом 3:1\n")) << result.out;
+    for (const std::string& page : fileNames(kFixture / "expected"))
+        EXPECT_EQ(readFile(folder / "out" / page), readFile(kFixture / "expected" / page)) << page;
+}
+
+TEST_P(CliFolderNameTest, IsNamedInUtf8InMessages)
+{
+    std::filesystem::remove(folder / "names.txt");
+    const CliResult result = run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + pathText(folder / "names.txt") + "\". "
+                              + MORVANE_SYSTEM_REASON("No such file or directory", ERROR_FILE_NOT_FOUND) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CliFolderNameTest,
+                         testing::Values(FolderName{"Latin", u8"lists"}, FolderName{"Cyrillic", u8"Списки"},
+                                         FolderName{"CyrillicWithASpace", u8"Мои списки"}),
+                         CaseName());
+
 TEST_F(CliTest, NoListsCountsWithoutLetterPages)
 {
     const CliResult result = run("--no-lists");

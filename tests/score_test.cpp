@@ -16,6 +16,8 @@
 namespace morvane {
 namespace {
 
+using namespace std::string_literals;
+
 std::string repeated(std::string_view piece, std::size_t times)
 {
     std::string text;
@@ -59,7 +61,7 @@ TEST_P(ScoreTest, PrintsEachMethodsSumAndAdditionAndTheMatch)
 INSTANTIATE_TEST_SUITE_P(
     Texts, ScoreTest,
     testing::Values(
-        ScoreCase{"Letters", "--score 'А Б В'", 0,
+        ScoreCase{"Letters", "--score \"А Б В\"", 0,
                   "Сочетание: А Б В\nМетодом 1: 135 (46+45+44=135)\nМетодом 2: 36 (11+12+13=36)\n"
                   "Методом 3: 36 (11+12+13=36)\nРавно 666: ни одним методом\n",
                   ""},
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Сочетание: ёж\nМетодом 1: 38 (0+38=38)\nМетодом 2: 22 (0+22=22)\n"
                   "Методом 3: 21 (0+21=21)\nРавно 666: ни одним методом\n",
                   ""},
-        ScoreCase{"LatinAndDigitsScoreNothing", "--score 'ab Z 123'", 0,
+        ScoreCase{"LatinAndDigitsScoreNothing", "--score \"ab Z 123\"", 0,
                   "Сочетание: ab Z 123\nМетодом 1: 0 (0=0)\nМетодом 2: 0 (0=0)\nМетодом 3: 0 (0=0)\n"
                   "Равно 666: ни одним методом\n",
                   ""},
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Методом 3: 396 (23+13+11+31+32+13+23+13+11+31+33+11+13+26+32+13+23+44=396)\n"
                   "Равно 666: методом 1\n",
                   ""},
-        ScoreCase{"TwoAndThreeMatchTheSecondWins", "--score '" + kTwoAndThree + "'", 0,
+        ScoreCase{"TwoAndThreeMatchTheSecondWins", "--score \"" + kTwoAndThree + "\"", 0,
                   "Сочетание: " + kTwoAndThree + "\nМетодом 1: 1728 (41" + repeated("+41", 35) + repeated("+42", 6)
                       + "=1728)\nМетодом 2: 666 (16" + repeated("+16", 35) + repeated("+15", 6)
                       + "=666)\nМетодом 3: 666 (16" + repeated("+16", 35) + repeated("+15", 6)
@@ -122,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"ARefusedTarget", "--target 16066 --score Ёж", 2, "",
                   "morvane-cli: --target takes a whole number from 1 to 16065 (the largest sum of a 255-byte "
                   "combination), not '16066'\nTry 'morvane-cli --help'.\n"},
-        ScoreCase{"UnconvertibleCharacter", "--score 'Иван ǯ'", 1, "",
+        ScoreCase{"UnconvertibleCharacter", "--score \"Иван ǯ\"", 1, "",
                   "morvane-cli: the text \"Иван ǯ\" holds \"ǯ\" (U+01EF), which has no Windows-1251 form\n"},
-        ScoreCase{"EmptyText", "--score ''", 1, "", "morvane-cli: the text \"\" is empty: there is nothing to score\n"},
+        ScoreCase{"EmptyText", "--score \"\"", 1, "", "morvane-cli: the text \"\" is empty: there is nothing to score\n"},
         ScoreCase{"NotWithCheck", "--score Ёж --check", 2, "",
                   "morvane-cli: --score does not go with --check\nTry 'morvane-cli --help'.\n"},
         ScoreCase{"NotWithExport", "--export x.tsv --score Ёж", 2, "",
@@ -161,11 +163,23 @@ TEST(ScoreJsonTest, OneObjectATextWithTheSameFields)
     EXPECT_FALSE(std::getline(lines, line));
 }
 
+/// The start of a command that pipes `bytes` into it, in sh and in cmd alike.
+std::string pipedIn(const TempDir& scratch, const std::string& bytes)
+{
+    const std::filesystem::path input = scratch.path() / "input";
+    writeFile(input, bytes);
+#ifdef _WIN32
+    return "type " + pathText(input) + " | ";
+#else
+    return "cat " + pathText(input) + " | ";
+#endif
+}
+
 TEST(ScoreJsonTest, StandardInputGivesALineEachAndNamesTheLinesItCannotScore)
 {
     TempDir scratch;
     const CliResult result = runCli("--json --score -", scratch,
-                                    "printf '\\357\\273\\277Иванов Иван Павлович\\r\\nǯ\\n\\nЁж\\n' | ");
+                                    pipedIn(scratch, "\xEF\xBB\xBFИванов Иван Павлович\r\nǯ\n\nЁж\n"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "morvane-cli: line 2 of the standard input holds \"ǯ\" (U+01EF), which has no "
                           "Windows-1251 form\n"
@@ -186,7 +200,8 @@ TEST(ScoreJsonTest, StandardInputGivesALineEachAndNamesTheLinesItCannotScore)
 TEST(ScoreInputTest, LinesEndAsInAListFileAndANulEndsTheInput)
 {
     TempDir scratch;
-    const CliResult result = runCli("--json --score -", scratch, "printf 'Ёж\\rab\\r\\n\\nЁж\\000Ёж\\nab' | ");
+    const CliResult result = runCli("--json --score -", scratch,
+                                    pipedIn(scratch, "Ёж\rab\r\n\nЁж\0Ёж\nab"s));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "morvane-cli: line 3 of the standard input is empty: there is nothing to score\n");
     std::istringstream lines(result.out);

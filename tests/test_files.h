@@ -37,12 +37,18 @@
 namespace morvane {
 
 #ifdef _WIN32
-/// The system's text for a Windows error code, as UTF-8 (it comes in the ANSI code page, which is
-/// what a path made of a std::string is read in).
+/// The system's text for a Windows error code, as UTF-8; the standard library gives it in the
+/// ANSI code page.
 inline std::string windowsReason(int code)
 {
-    const std::u8string text = std::filesystem::path(std::system_category().message(code)).u8string();
-    return {text.begin(), text.end()};
+    const std::string ansi = std::system_category().message(code);
+    std::wstring wide(ansi.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), static_cast<int>(wide.size()))));
+    std::string utf8(4 * wide.size(), '\0');
+    utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                             utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+    return utf8;
 }
 #endif
 
