@@ -65,9 +65,12 @@ void prepareConsole()
     // stream, and a console needs no CR.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    // The summary is UTF-8: a console shows it as such only in the UTF-8 code page. A file or a
-    // pipe gets the bytes as they are either way.
+    // The texts of --score - come as they are too: text mode would also end them at a Ctrl-Z.
+    _setmode(_fileno(stdin), _O_BINARY);
+    // The summary is UTF-8: a console shows it as such only in the UTF-8 code page, and gives
+    // typed text as UTF-8 only in it. A file or a pipe has the bytes as they are either way.
     SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
     DWORD mode = 0;
     if (GetConsoleMode(consoleOf(stderr), &mode))
         SetConsoleMode(consoleOf(stderr), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);

@@ -197,6 +197,19 @@ TEST(ScoreJsonTest, StandardInputGivesALineEachAndNamesTheLinesItCannotScore)
     EXPECT_EQ(objects[1].at("methods")[0].at("breakdown"), "39+38=77");
 }
 
+/// The line numbers and Combinations of the JSON objects printed for --score -.
+std::vector<std::pair<int, std::string>> scoredLines(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<std::pair<int, std::string>> scored;
+    while (std::getline(lines, line)) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        scored.emplace_back(object.at("line").get<int>(), object.at("combination").get<std::string>());
+    }
+    return scored;
+}
+
 TEST(ScoreInputTest, LinesEndAsInAListFileAndANulEndsTheInput)
 {
     TempDir scratch;
@@ -204,14 +217,16 @@ TEST(ScoreInputTest, LinesEndAsInAListFileAndANulEndsTheInput)
                                     pipedIn(scratch, "Ёж\rab\r\n\nЁж\0Ёж\nab"s));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "morvane-cli: line 3 of the standard input is empty: there is nothing to score\n");
-    std::istringstream lines(result.out);
-    std::string line;
-    std::vector<std::pair<int, std::string>> scored;
-    while (std::getline(lines, line)) {
-        const nlohmann::json object = nlohmann::json::parse(line);
-        scored.emplace_back(object.at("line").get<int>(), object.at("combination").get<std::string>());
-    }
-    EXPECT_EQ(scored, (std::vector<std::pair<int, std::string>>{{1, "Ёж"}, {2, "ab"}, {4, "Ёж"}}));
+    EXPECT_EQ(scoredLines(result.out), (std::vector<std::pair<int, std::string>>{{1, "Ёж"}, {2, "ab"}, {4, "Ёж"}}));
+}
+
+// Windows reads a stream in text mode to its first Ctrl-Z.
+TEST(ScoreInputTest, ACtrlZIsAByteOfItsLineAndNoEndOfTheInput)
+{
+    TempDir scratch;
+    const CliResult result = runCli("--json --score -", scratch, pipedIn(scratch, "Ёж\x1A\nab\n"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(scoredLines(result.out), (std::vector<std::pair<int, std::string>>{{1, "Ёж\x1A"}, {2, "ab"}}));
 }
 
 TEST(ScoreInputTest, TypedLinesAreAnsweredOneByOne)
