@@ -292,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(Refused, CliCommandLineTest, testing::Values(
     CommandLine{"-d {dir} --target 16066", 2, false, kTargetRefused + "'16066'"},
     CommandLine{"-d {dir} --target -666", 2, false, kTargetRefused + "'-666'"},
     CommandLine{"-d {dir} --target +666", 2, false, kTargetRefused + "'+666'"},
-    CommandLine{"-d {dir} --target ' 666'", 2, false, kTargetRefused + "' 666'"},
+    CommandLine{"-d {dir} --target \" 666\"", 2, false, kTargetRefused + "' 666'"},
     CommandLine{"-d {dir} --target 666x", 2, false, kTargetRefused + "'666x'"},
     CommandLine{"-d {dir} --target 6.5", 2, false, kTargetRefused + "'6.5'"},
-    CommandLine{"-d {dir} --target ''", 2, false, kTargetRefused + "''"},
+    CommandLine{"-d {dir} --target \"\"", 2, false, kTargetRefused + "''"},
     CommandLine{"-d {dir} --target 4294967962", 2, false, kTargetRefused + "'4294967962'"}));
 
 /// The numbers of the text summary, line by line.
