@@ -18,7 +18,8 @@ scratch=$(mktemp -d)
 mounted=
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
-    [ -z "${app:-}" ] || kill "$app" 2>/dev/null || true
+    # The window keeps its program's folder busy until it has ended: waited for before the unmount.
+    [ -z "${app:-}" ] || { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; } || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
     [ -z "$mounted" ] || umount "$bin"
     [ "$(id -u)" -eq 0 ] || chmod u+w "$bin"
