@@ -55,4 +55,9 @@ grep -qx 'Найдено соответствий: 4' "$lists/summary"
 for page in tests/fixtures/small/expected/*; do
     cmp "$page" "$lists/out/$(basename "$page")"
 done
+# On a terminal, which Wine makes the program's console, the summary reads in Russian too.
+if script -qec true /dev/null >/dev/null 2>&1; then
+    script -qec "wine $windows/bin/morvane-cli.exe --dir 'C:\\Списки'" /dev/null | tr -d '\r' >"$lists/console"
+    grep -qx 'Найдено соответствий: 4' "$lists/console"
+fi
 echo "Windows: the tests pass under Wine and morvane-cli.exe writes the expected pages"

@@ -12,6 +12,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -71,6 +72,13 @@ void prepareConsole()
     // typed text as UTF-8 only in it. A file or a pipe has the bytes as they are either way.
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
+    // The C library writes an unbuffered stream a byte at a time, and a console cannot put a
+    // character together from bytes written apart: a console's streams get a buffer, flushed
+    // where the program flushes (the progress line, each answer of --score -) and at its end.
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (_isatty(_fileno(stream)))
+            std::setvbuf(stream, nullptr, _IOFBF, 1 << 12);
+    }
     DWORD mode = 0;
     if (GetConsoleMode(consoleOf(stderr), &mode))
         SetConsoleMode(consoleOf(stderr), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
