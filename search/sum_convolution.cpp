@@ -39,7 +39,7 @@ public:
         , m_roots(n / 2)
     {
         const int bits = std::countr_zero(n);
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 1; i < n; ++i) // 0 reversed is 0; a transform of 1 point keeps it
             m_reversed[i] = (m_reversed[i >> 1] >> 1) | ((i & 1) << (bits - 1));
         for (std::size_t k = 0; k < n / 2; ++k)
             m_roots[k] = std::polar(1.0, -2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n));
@@ -120,8 +120,9 @@ bool canConvolve(int side, double largestTotal)
 double convolutionCost(int side)
 {
     const auto n = static_cast<double>(transformSize(side));
-    // Two transforms of n² points, about one visit for each of their n² log2(n²) / 2 butterflies.
-    return n * n * std::log2(n * n);
+    // Two transforms of n² points, about one visit for each of their n² log2(n²) / 2 butterflies,
+    // and at least one for each point.
+    return n * n * std::max(1.0, std::log2(n * n));
 }
 
 std::optional<SumPlane> convolve(const SumPlane& a, const SumPlane& b, const std::function<bool()>& keepGoing)
