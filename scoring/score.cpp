@@ -1,7 +1,8 @@
 #include "scoring/score.h"
 
+#include "scoring/append_number.h"
+
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 namespace morvane {
@@ -38,12 +39,6 @@ constexpr std::array<BreakdownItem, 256> itemsOf(Method method)
 
 constexpr std::array<std::array<BreakdownItem, 256>, 3> kBreakdownItems{itemsOf(Method::v1), itemsOf(Method::v2),
                                                                          itemsOf(Method::v3)};
-
-void appendNumber(std::string& out, int number)
-{
-    char digits[12];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
 
 } // namespace
 

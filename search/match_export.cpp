@@ -1,10 +1,10 @@
 #include "search/match_export.h"
 
+#include "scoring/append_number.h"
 #include "search/list_encoding.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace morvane {
 
@@ -15,12 +15,6 @@ constexpr std::size_t kPendingLimit = 1 << 16;
 
 constexpr std::string_view kTsvHeader = "combination\tmethod\tsum_v1\tsum_v2\tsum_v3\tletter\tletter_code\t"
                                         "surname_line\tfirst_name_line\tpatronymic_line\n";
-
-void appendNumber(std::string& out, std::uint64_t number)
-{
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
 
 // Fields are quoted as spreadsheets quote them in tab-separated text: only when they hold a tab,
 // a double quote or a line break. A field that starts with "#" is quoted too, so that no row can

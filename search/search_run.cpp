@@ -2,12 +2,12 @@
 
 #include "report/method_pages.h"
 #include "report/run_report.h"
+#include "scoring/append_number.h"
 #include "search/match_counting.h"
 #include "search/match_engine.h"
 #include "search/pacer.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace morvane {
 
@@ -25,12 +25,6 @@ std::size_t appendCut(std::array<char, kMaxCombinationBytes>& buffer, std::size_
 unsigned char letterOf(const std::string& fam)
 {
     return foldLetter(static_cast<unsigned char>(fam.empty() ? ' ' : fam.front()));
-}
-
-void appendNumber(std::string& text, std::int64_t number)
-{
-    char digits[24];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 // How often the run lets the window work when no match does so, and hands the pages to the system.

@@ -71,6 +71,14 @@ inline bool hasScript()
 #endif
 }
 
+/// Waits, at most 20 s, until `path` exists; false when it did not come.
+inline bool waitFor(const std::filesystem::path& path)
+{
+    for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(path);
+}
+
 #ifdef _WIN32
 
 /// A program started by the test itself, so that the test can stop it as a console's Ctrl-C
@@ -123,13 +131,6 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    /// Waits, at most 20 s, until `path` exists; false when it did not come.
-    static bool waitFor(const std::filesystem::path& path)
-    {
-        for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return std::filesystem::exists(path);
-    }
     /// Ctrl-C to the console; true when it was sent.
     bool interrupt() const { return m_ownConsole && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0; }
     /// Waits at most `limit` for the end; the exit status, or nullopt when the program is still
@@ -228,13 +229,6 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    /// Waits, at most 20 s, until `path` exists; false when it did not come.
-    static bool waitFor(const std::filesystem::path& path)
-    {
-        for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return std::filesystem::exists(path);
-    }
     void send(int signalNumber) const { kill(-m_pid, signalNumber); }
     /// SIGINT to the whole group, as a terminal's Ctrl-C sends it; true when it was sent.
     bool interrupt() const { return kill(-m_pid, SIGINT) == 0; }

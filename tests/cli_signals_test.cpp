@@ -34,7 +34,7 @@ TEST_P(CliStopTest, TheRunStopsWritesItsSummaryAndEndsByTheSignal)
     TempDir scratch;
     writeSlowLists(lists.path());
     ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch, GetParam().ignoredAtStart);
-    ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out")) << "the run did not start";
+    ASSERT_TRUE(waitFor(lists.path() / "out")) << "the run did not start";
     for (int signalNumber : GetParam().sent) {
         // A moment for the program to act on a signal before the next: sent together, signals
         // may all reach the handler before it can tell them apart.
@@ -71,7 +71,7 @@ TEST(CliSignalsTest, CtrlCStopsAShellLoopOverFolders)
     const std::string loop = "for dir in " + first.path().string() + " " + second.path().string()
                              + "; do " MORVANE_CLI " --dir \"$dir\"; echo next; done";
     ChildProcess shell({"/bin/bash", "-c", loop}, scratch);
-    ASSERT_TRUE(ChildProcess::waitFor(first.path() / "out"));
+    ASSERT_TRUE(waitFor(first.path() / "out"));
     shell.send(SIGINT);
     const int status = shell.wait();
 
@@ -86,7 +86,7 @@ TEST(CliSignalsTest, TheJsonSummarySaysTheRunWasStopped)
     TempDir scratch;
     writeSlowLists(lists.path());
     ChildProcess cli({MORVANE_CLI, "--json", "--dir", lists.path().string()}, scratch);
-    ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out"));
+    ASSERT_TRUE(waitFor(lists.path() / "out"));
     cli.send(SIGTERM);
     const int status = cli.wait();
     ASSERT_TRUE(WIFSIGNALED(status));

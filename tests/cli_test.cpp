@@ -140,7 +140,7 @@ TEST_P(CliInterruptTest, StopsTheRunLikeTheCancelButtonWithin500Ms)
 {
     writeSlowLists(lists.path(), GetParam());
     ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch);
-    ASSERT_TRUE(ChildProcess::waitFor(lists.path() / "out" / "index.html")) << "the run did not start";
+    ASSERT_TRUE(waitFor(lists.path() / "out" / "index.html")) << "the run did not start";
     ASSERT_TRUE(cli.interrupt());
     const std::optional<int> status = cli.waitAtMost(std::chrono::milliseconds(500));
     ASSERT_TRUE(status.has_value()) << "still running 500 ms after the interrupt";
