@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/name_list.h"
+#include "lists/name_list.h"
 
 #include <QAbstractListModel>
 #include <QStringList>

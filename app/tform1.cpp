@@ -2,6 +2,7 @@
 
 #include "app/message_box.h"
 #include "app/window_palette.h"
+#include "lists/list_loading.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

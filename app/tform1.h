@@ -6,8 +6,8 @@
 #include "app/name_list_model.h"
 #include "app/status_bar.h"
 #include "app/work_folder.h"
-#include "search/pacer.h"
-#include "search/search_run.h"
+#include "run/pacer.h"
+#include "run/search_run.h"
 
 #include <QCheckBox>
 #include <QLabel>

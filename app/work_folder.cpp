@@ -1,7 +1,7 @@
 #include "app/work_folder.h"
 
-#include "report/text_file.h"
-#include "search/input_lists.h"
+#include "files/text_file.h"
+#include "lists/list_loading.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,8 +9,9 @@
 // Each run prints one line: what it did and its wall time in seconds.
 
 #include "bench/list_maker.h"
-#include "reference/reference_search.h"
-#include "report/text_file.h"
+#include "lists/list_loading.h"
+#include "tests/reference/reference_search.h"
+#include "files/text_file.h"
 
 #include <chrono>
 #include <cstdio>

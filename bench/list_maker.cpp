@@ -1,7 +1,8 @@
 #include "bench/list_maker.h"
 
-#include "report/text_file.h"
-#include "tests/cp1251.h"
+#include "files/text_file.h"
+#include "lists/list_loading.h"
+#include "tests/support/cp1251.h"
 
 #include <random>
 #include <string_view>

@@ -4,7 +4,7 @@
 // variations on them (surname stems with Russian suffixes, double surnames, patronymics made
 // from first names), so that letter statistics and lengths stay those of real lists.
 
-#include "search/input_lists.h"
+#include "lists/input_lists.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -3,8 +3,8 @@
 // The command line's stand-in for the window: it keeps the progress, draws it as one line on
 // a terminal, and passes a request to stop on to the run.
 
-#include "search/pacer.h"
-#include "search/search_run.h"
+#include "run/pacer.h"
+#include "run/search_run.h"
 
 #include <chrono>
 #include <cstdint>

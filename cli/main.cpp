@@ -3,9 +3,9 @@
 #include "cli/cli_window.h"
 #include "cli/score_texts.h"
 #include "cli/platform.h"
-#include "search/input_lists.h"
-#include "search/list_audit.h"
-#include "search/search_run.h"
+#include "lists/list_loading.h"
+#include "lists/list_audit.h"
+#include "run/search_run.h"
 
 #include <getopt.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "cli/score_texts.h"
 
 #include "scoring/calculation.h"
-#include "search/input_lists.h"
-#include "search/list_encoding.h"
+#include "lists/list_loading.h"
+#include "lists/list_encoding.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // first NUL.
 
 #include "fuzz/fuzz_check.h"
-#include "search/input_lists.h"
+#include "lists/list_loading.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,9 +3,9 @@
 // fuzzed target.
 
 #include "fuzz/fuzz_check.h"
-#include "reference/reference_search.h"
-#include "search/match_counting.h"
-#include "search/match_engine.h"
+#include "tests/reference/reference_search.h"
+#include "engine/match_counting.h"
+#include "engine/match_engine.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 // The per-letter match pages: one page per folded first byte of the matching Combinations.
 
-#include "report/file_system.h"
+#include "files/file_system.h"
 #include "scoring/letters.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "report/cp1251_literal.h"
 #include "report/html.h"
-#include "report/text_file.h"
+#include "files/text_file.h"
 #include "scoring/score.h"
 
 #include <algorithm>

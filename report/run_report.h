@@ -2,8 +2,8 @@
 
 // The run's report: the index page with the totals, and the three pages listing the inputs.
 
-#include "report/name_list.h"
-#include "report/text_file.h"
+#include "lists/name_list.h"
+#include "files/text_file.h"
 #include "scoring/letters.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // morvane-cli stopped by signals and limits, seen from the process that started it.
 
-#include "tests/case_name.h"
-#include "tests/cli_runner.h"
-#include "tests/slow_lists.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/slow_lists.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,10 @@
 // morvane-cli, run as a user would run it.
 
-#include "reference/reference_search.h"
-#include "tests/case_name.h"
-#include "tests/cli_runner.h"
-#include "tests/slow_lists.h"
+#include "lists/list_loading.h"
+#include "tests/reference/reference_search.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/slow_lists.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

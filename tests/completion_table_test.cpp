@@ -2,8 +2,8 @@
 // sums gives, for any target: the transform against the plain sum over pairs, and the table
 // built both ways against each other on random entries.
 
-#include "search/completion_table.h"
-#include "search/sum_convolution.h"
+#include "engine/completion_table.h"
+#include "engine/sum_convolution.h"
 
 #include <gtest/gtest.h>
 

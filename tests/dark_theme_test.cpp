@@ -4,7 +4,7 @@
 
 #include "app/message_box.h"
 #include "app/tform1.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // morvane-cli reading lists in their encodings, --encoding and --check.
 
-#include "tests/case_name.h"
-#include "tests/cli_runner.h"
-#include "tests/cp1251.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/cp1251.h"
 
 #include <gtest/gtest.h>
 

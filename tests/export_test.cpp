@@ -1,14 +1,15 @@
 // The export of a run's matches, read back with a JSON reader and a CSV reader set to tabs, and
 // held against the plain loop's matches.
 
-#include "reference/reference_search.h"
-#include "search/search_run.h"
-#include "tests/case_name.h"
-#include "tests/cli_runner.h"
-#include "tests/cp1251.h"
-#include "tests/letter_table.h"
-#include "tests/recording_window.h"
-#include "tests/test_files.h"
+#include "lists/list_loading.h"
+#include "tests/reference/reference_search.h"
+#include "run/search_run.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/letter_table.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/test_files.h"
 
 #include <csv.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // morvane-cli against faults and hostile input: every failure ends with a clear message, and
 // nothing already written is lost or corrupted.
 
-#include "tests/case_name.h"
-#include "tests/cli_runner.h"
-#include "tests/cp1251.h"
-#include "tests/slow_lists.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/slow_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // page names, lists that are no files, a second run at the same time, few descriptors, a kill.
 // Every case ends as planned, names what stopped it, and leaves the files outside out/ alone.
 
-#include "tests/case_name.h"
-#include "tests/cli_runner.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cli_runner.h"
 #include "scoring/score.h"
-#include "search/input_lists.h"
-#include "tests/cp1251.h"
-#include "tests/slow_lists.h"
+#include "lists/list_loading.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/slow_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "search/input_lists.h"
-#include "tests/case_name.h"
-#include "tests/cp1251.h"
-#include "tests/test_files.h"
+#include "files/file_system.h"
+#include "lists/list_loading.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The program's own conversions, held to the system's iconv; the strict UTF-8 decoder; telling
 // the encoding of a list from its bytes.
 
-#include "search/input_lists.h"
-#include "search/list_encoding.h"
-#include "tests/case_name.h"
-#include "tests/cp1251.h"
-#include "tests/test_files.h"
+#include "files/file_system.h"
+#include "lists/list_loading.h"
+#include "lists/list_encoding.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

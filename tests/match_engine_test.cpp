@@ -1,13 +1,14 @@
 // The search engine against the plain triple loop: the same matches in the same order, under
 // the same methods, and the same counts, on seeded random lists that reach the cut everywhere.
 
-#include "reference/reference_search.h"
-#include "search/match_counting.h"
-#include "search/match_engine.h"
-#include "search/search_run.h"
-#include "tests/cp1251.h"
-#include "tests/recording_window.h"
-#include "tests/test_files.h"
+#include "lists/list_loading.h"
+#include "tests/reference/reference_search.h"
+#include "engine/match_counting.h"
+#include "engine/match_engine.h"
+#include "run/search_run.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

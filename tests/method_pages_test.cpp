@@ -1,11 +1,11 @@
 // The pages the match lines link to, read back as a browser's user would read them.
 
 #include "report/method_pages.h"
-#include "search/search_run.h"
-#include "tests/cp1251.h"
-#include "tests/letter_table.h"
-#include "tests/recording_window.h"
-#include "tests/test_files.h"
+#include "run/search_run.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/letter_table.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

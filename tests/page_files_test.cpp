@@ -2,9 +2,9 @@
 // that are created new and written only as the file they were, at most a few of them open.
 
 #include "report/letter_pages.h"
-#include "report/text_file.h"
-#include "tests/case_name.h"
-#include "tests/test_files.h"
+#include "files/text_file.h"
+#include "tests/support/case_name.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

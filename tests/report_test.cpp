@@ -1,10 +1,11 @@
+#include "lists/list_loading.h"
 #include "report/cp1251_literal.h"
-#include "reference/reference_search.h"
+#include "tests/reference/reference_search.h"
 #include "report/html.h"
-#include "search/search_run.h"
-#include "tests/cp1251.h"
-#include "tests/recording_window.h"
-#include "tests/test_files.h"
+#include "run/search_run.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The calculator of morvane-cli, run as a user would run it. The expected outputs are written
 // from the letter table by hand.
 
-#include "tests/case_name.h"
-#include "tests/cli_runner.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cli_runner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 #include "scoring/calculation.h"
 #include "scoring/letters.h"
 #include "scoring/score.h"
-#include "tests/case_name.h"
-#include "tests/cp1251.h"
-#include "tests/letter_table.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/letter_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "report/letter_pages.h"
-#include "search/search_run.h"
-#include "tests/case_name.h"
-#include "tests/cp1251.h"
-#include "tests/recording_window.h"
-#include "tests/test_files.h"
+#include "run/search_run.h"
+#include "tests/support/case_name.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

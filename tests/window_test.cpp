@@ -3,9 +3,9 @@
 #include "app/message_box.h"
 #include "app/tform1.h"
 #include "report/letter_pages.h"
-#include "tests/cp1251.h"
-#include "tests/slow_lists.h"
-#include "tests/test_files.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/slow_lists.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 

@@ -4,8 +4,9 @@
 #include "app/message_box.h"
 #include "app/tform1.h"
 #include "app/work_folder.h"
-#include "tests/read_only_folder.h"
-#include "tests/test_files.h"
+#include "lists/list_loading.h"
+#include "tests/support/read_only_folder.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 

@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DSOURCE=<source root> -DMANIFEST=<layering.txt> -P check_layering.cmake
+# Fails, naming each file and line, when a file includes a header of a folder that its targets
+# neither link nor are passed on by what they link.
+
+file(STRINGS ${MANIFEST} lines)
+set(wrong 0)
+foreach(line ${lines})
+  string(REPLACE " " ";" allowed "${line}")
+  list(GET allowed 0 folder)
+  file(GLOB files ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)
+  foreach(path ${files})
+    file(STRINGS ${path} includes REGEX "^#include \"")
+    foreach(include ${includes})
+      if(include MATCHES "^#include \"(.+)/[^/]+\"")
+        if(NOT CMAKE_MATCH_1 IN_LIST allowed)
+          file(RELATIVE_PATH name ${SOURCE} ${path})
+          message("${name}: ${include}: ${folder} does not link ${CMAKE_MATCH_1}")
+          math(EXPR wrong "${wrong} + 1")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(wrong GREATER 0)
+  message(FATAL_ERROR "${wrong} include(s) of a folder the including folder does not link")
+endif()

@@ -1,0 +1,226 @@
+#include "files/file_system.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvane {
+
+namespace {
+
+constexpr std::intptr_t kNoHandle = -1;
+
+int descriptor(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
+// Opens without following a link at the name, and without waiting on a FIFO or a device.
+int openNoFollow(const std::filesystem::path& path, int flags, mode_t mode = 0)
+{
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+struct stat statOf(int fd, const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw fileError("Cannot read", path, errno);
+    return status;
+}
+
+// A folder keeps the system's own words; anything else that is not a file is named so.
+void requireRegularFile(int fd, std::string_view action, const std::filesystem::path& path)
+{
+    const struct stat status = statOf(fd, path);
+    if (S_ISREG(status.st_mode))
+        return;
+    ::close(fd);
+    if (S_ISDIR(status.st_mode))
+        throw fileError(action, path, EISDIR);
+    throw fileError(action, path, "It is not a regular file");
+}
+
+} // namespace
+
+FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber)
+{
+    return fileError(action, path, std::strerror(errorNumber));
+}
+
+NameKind nameKind(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? NameKind::absent : NameKind::other;
+    if (S_ISREG(status.st_mode))
+        return NameKind::regularFile;
+    if (S_ISLNK(status.st_mode))
+        return NameKind::link;
+    return S_ISDIR(status.st_mode) ? NameKind::directory : NameKind::other;
+}
+
+void removeFileName(const std::filesystem::path& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw fileError("Cannot delete", path, errno);
+}
+
+void replaceFileName(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw fileError("Cannot create", to, errno);
+}
+
+void createFolder(const std::filesystem::path& path)
+{
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return;
+    const int error = errno;
+    struct stat status {};
+    if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return;
+    std::string message = "Cannot create folder \"" + pathText(path) + "\". ";
+    message += std::strerror(error == EEXIST ? ENOTDIR : error);
+    throw FileError(message);
+}
+
+OpenFile::OpenFile(std::filesystem::path path, std::intptr_t handle)
+    : m_path(std::move(path))
+    , m_handle(handle)
+{
+}
+
+OpenFile OpenFile::createNew(std::filesystem::path path)
+{
+    const int fd = openNoFollow(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        throw fileError("Cannot create", path, errno);
+    return OpenFile(std::move(path), fd);
+}
+
+OpenFile OpenFile::openForAppending(std::filesystem::path path)
+{
+    const int fd = openNoFollow(path, O_WRONLY | O_APPEND);
+    if (fd < 0)
+        throw fileError("Cannot open", path, errno);
+    requireRegularFile(fd, "Cannot open", path);
+    return OpenFile(std::move(path), fd);
+}
+
+OpenFile OpenFile::openForReading(std::filesystem::path path)
+{
+    // A list may well be a link the user made; only the pages are never opened through one.
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw fileError("Cannot open", path, errno);
+    requireRegularFile(fd, "Cannot open", path);
+    return OpenFile(std::move(path), fd);
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_handle(std::exchange(other.m_handle, kNoHandle))
+{
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_handle != kNoHandle)
+            ::close(descriptor(m_handle));
+        m_path = std::move(other.m_path);
+        m_handle = std::exchange(other.m_handle, kNoHandle);
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile()
+{
+    if (m_handle != kNoHandle)
+        ::close(descriptor(m_handle));
+}
+
+void OpenFile::write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor(m_handle), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fileError("Cannot write", m_path, errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+std::size_t OpenFile::read(char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(descriptor(m_handle), buffer, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw fileError("Cannot read", m_path, errno);
+    }
+}
+
+void OpenFile::cutBack(std::uintmax_t size)
+{
+    if (::ftruncate(descriptor(m_handle), static_cast<off_t>(size)) != 0)
+        throw fileError("Cannot write", m_path, errno);
+}
+
+std::uintmax_t OpenFile::size() const
+{
+    return static_cast<std::uintmax_t>(statOf(descriptor(m_handle), m_path).st_size);
+}
+
+FileIdentity OpenFile::identity() const
+{
+    const struct stat status = statOf(descriptor(m_handle), m_path);
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+void OpenFile::close()
+{
+    // Linux closes the descriptor even when close() reports an error: it is never retried.
+    if (::close(descriptor(std::exchange(m_handle, kNoHandle))) != 0 && errno != EINTR)
+        throw fileError("Cannot write", m_path, errno);
+}
+
+FolderLock::FolderLock(const std::filesystem::path& folder)
+    : m_lockFile([&folder] {
+        const std::filesystem::path path = folder / ".morvane.lock";
+        const int fd = openNoFollow(path, O_RDWR | O_CREAT, 0666);
+        if (fd < 0)
+            throw fileError("Cannot create", path, errno);
+        requireRegularFile(fd, "Cannot create", path);
+        return OpenFile(path, fd);
+    }())
+{
+    int result = 0;
+    do
+        result = ::flock(descriptor(m_lockFile.m_handle), LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return;
+    if (errno == EWOULDBLOCK)
+        throw FileError("Another run is writing " + pathText(folder));
+    throw fileError("Cannot lock", m_lockFile.path(), errno);
+}
+
+} // namespace morvane

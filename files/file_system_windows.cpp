@@ -1,0 +1,251 @@
+#include "files/file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace morvane {
+
+namespace {
+
+const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+
+HANDLE native(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// The system's text for an error, as UTF-8 without the line end it comes with.
+std::string systemReason(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason;
+    if (length > 0) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+        reason.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), reason.data(), size, nullptr, nullptr);
+    }
+    LocalFree(text);
+    // Without the line end and the full stop, as the C library words its reasons.
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
+        reason.pop_back();
+    return reason.empty() ? "Error " + std::to_string(error) : reason;
+}
+
+// A folder where a file is wanted is refused as "access denied"; it is told as what it is.
+FileError lastError(std::string_view action, const std::filesystem::path& path)
+{
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED && nameKind(path) == NameKind::directory)
+        return fileError(action, path, "Is a directory");
+    return fileError(action, path, systemReason(error));
+}
+
+// A link at the name is opened as the link itself (and then refused as no regular file), never
+// followed to its target.
+HANDLE openHandle(const std::filesystem::path& path, DWORD access, DWORD disposition)
+{
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+void requireRegularFile(HANDLE handle, std::string_view action, const std::filesystem::path& path)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
+        const FileError error = lastError(action, path);
+        CloseHandle(handle);
+        throw error;
+    }
+    const bool regular = GetFileType(handle) == FILE_TYPE_DISK
+                         && !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    if (regular)
+        return;
+    CloseHandle(handle);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw fileError(action, path, "Is a directory");
+    throw fileError(action, path, "It is not a regular file");
+}
+
+} // namespace
+
+FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber)
+{
+    return fileError(action, path, std::strerror(errorNumber));
+}
+
+NameKind nameKind(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NameKind::absent : NameKind::other;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return NameKind::link;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? NameKind::directory : NameKind::regularFile;
+}
+
+void removeFileName(const std::filesystem::path& path)
+{
+    // DeleteFileW removes a link itself, never its target, and refuses a folder.
+    if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw lastError("Cannot delete", path);
+}
+
+void replaceFileName(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        throw lastError("Cannot create", to);
+}
+
+void createFolder(const std::filesystem::path& path)
+{
+    if (CreateDirectoryW(path.c_str(), nullptr))
+        return;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    throw FileError("Cannot create folder \"" + pathText(path) + "\". "
+                    + (error == ERROR_ALREADY_EXISTS ? std::string(std::strerror(ENOTDIR)) : systemReason(error)));
+}
+
+OpenFile::OpenFile(std::filesystem::path path, std::intptr_t handle)
+    : m_path(std::move(path))
+    , m_handle(handle)
+{
+}
+
+OpenFile OpenFile::createNew(std::filesystem::path path)
+{
+    // CREATE_NEW fails on any name that exists, a link included.
+    const HANDLE handle = openHandle(path, GENERIC_WRITE, CREATE_NEW);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw lastError("Cannot create", path);
+    return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+}
+
+OpenFile OpenFile::openForAppending(std::filesystem::path path)
+{
+    const HANDLE handle = openHandle(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw lastError("Cannot open", path);
+    requireRegularFile(handle, "Cannot open", path);
+    return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+}
+
+OpenFile OpenFile::openForReading(std::filesystem::path path)
+{
+    // A list may be a link the user made: it is followed.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw lastError("Cannot open", path);
+    requireRegularFile(handle, "Cannot open", path);
+    return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_handle(std::exchange(other.m_handle, kNoHandle))
+{
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_handle != kNoHandle)
+            CloseHandle(native(m_handle));
+        m_path = std::move(other.m_path);
+        m_handle = std::exchange(other.m_handle, kNoHandle);
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile()
+{
+    if (m_handle != kNoHandle)
+        CloseHandle(native(m_handle));
+}
+
+void OpenFile::write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(native(m_handle), bytes.data(), piece, &written, nullptr))
+            throw lastError("Cannot write", m_path);
+        bytes.remove_prefix(written);
+    }
+}
+
+std::size_t OpenFile::read(char* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    if (!ReadFile(native(m_handle), buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &got, nullptr))
+        throw lastError("Cannot read", m_path);
+    return got;
+}
+
+void OpenFile::cutBack(std::uintmax_t size)
+{
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(native(m_handle), position, nullptr, FILE_BEGIN) || !SetEndOfFile(native(m_handle)))
+        throw lastError("Cannot write", m_path);
+}
+
+std::uintmax_t OpenFile::size() const
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(native(m_handle), &size))
+        throw lastError("Cannot read", m_path);
+    return static_cast<std::uintmax_t>(size.QuadPart);
+}
+
+FileIdentity OpenFile::identity() const
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(native(m_handle), &info))
+        throw lastError("Cannot read", m_path);
+    return {info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+void OpenFile::close()
+{
+    if (!CloseHandle(native(std::exchange(m_handle, kNoHandle))))
+        throw lastError("Cannot write", m_path);
+}
+
+FolderLock::FolderLock(const std::filesystem::path& folder)
+    : m_lockFile([&folder] {
+        const std::filesystem::path path = folder / ".morvane.lock";
+        const HANDLE handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+        if (handle == INVALID_HANDLE_VALUE)
+            throw lastError("Cannot create", path);
+        requireRegularFile(handle, "Cannot create", path);
+        return OpenFile(path, reinterpret_cast<std::intptr_t>(handle));
+    }())
+{
+    OVERLAPPED whole{};
+    if (LockFileEx(native(m_lockFile.m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole))
+        return;
+    if (GetLastError() == ERROR_LOCK_VIOLATION)
+        throw FileError("Another run is writing " + pathText(folder));
+    throw lastError("Cannot lock", m_lockFile.path());
+}
+
+} // namespace morvane

@@ -1,0 +1,50 @@
+#pragma once
+
+// Checked text files: every operation that fails raises a FileError at once.
+
+#include "files/file_system.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+/// A page being written, its writes collected into pieces of some kilobytes.
+class TextFile {
+public:
+    enum class Mode {
+        create,  ///< a new file: anything already at the name, a link included, is an error
+        append,  ///< an existing regular file, written at its end
+        replace, ///< written under a temporary name beside it and renamed over the name when closed
+    };
+
+    TextFile(std::filesystem::path path, Mode mode);
+    /// Only reached unclosed on an error path: what is still collected is dropped, and a
+    /// replacement that was not put in place is removed, so the old file stays as it was.
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    /// Writes bytes as they are; `writeLine` adds the CR LF. Writing a closed file is a logic error.
+    void write(std::string_view bytes);
+    void writeLine(std::string_view line);
+    /// Hands what is collected to the system.
+    void flush();
+    /// A replacement: renames it over its name now; it goes on being written there.
+    void putInPlace();
+    /// Closes the file (a replacement is put in place), raising an error if what was collected
+    /// cannot be written.
+    void close();
+
+private:
+    OpenFile& open();
+
+    std::filesystem::path m_path;
+    std::optional<OpenFile> m_file; // empty once closed
+    std::string m_collected;
+    bool m_awaitingPlace = false; // a replacement still under its temporary name
+};
+
+} // namespace morvane
