@@ -180,8 +180,9 @@ void TForm1::sbStartClick()
     m_running = true;
     m_closeRequested = false;
     m_eventPacer.expire(); // the first look inside the run shows the run's controls at once
+    m_progressMaximum.reset();
     try {
-        m_run.run(m_lists, m_folder.path);
+        m_run.run(m_lists, m_folder.path, {.matchPages = cbLog->isChecked()});
     } catch (const std::exception& error) {
         showPending();
         showErrorReport(this, error);
@@ -224,14 +225,9 @@ void TForm1::setStartVisible(bool visible)
     sbStart->setVisible(visible);
 }
 
-void TForm1::setListsCheckEnabled(bool enabled)
+void TForm1::setPagesCheckEnabled(bool enabled)
 {
     cbLog->setEnabled(enabled);
-}
-
-bool TForm1::listsChecked() const
-{
-    return cbLog->isChecked();
 }
 
 void TForm1::setProgressMinimum(std::int64_t value)
@@ -243,16 +239,12 @@ void TForm1::setProgressMaximum(std::int64_t value)
 {
     // A range of 0 to 0 would make the bar a busy indicator; an empty run shows as complete instead.
     ProgressBar1->setMaximum(std::max(barValue(value), ProgressBar1->minimum() + 1));
+    m_progressMaximum = value;
 }
 
 void TForm1::setProgressPosition(std::int64_t value)
 {
-    m_pendingPosition = barValue(value);
-}
-
-std::int64_t TForm1::progressMaximum() const
-{
-    return ProgressBar1->maximum();
+    m_pendingPosition = m_progressMaximum == 0 ? ProgressBar1->maximum() : barValue(value);
 }
 
 void TForm1::setPanelText(int panel, const std::string& text)

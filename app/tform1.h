@@ -18,6 +18,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace morvane {
@@ -31,12 +32,10 @@ public:
 
     // What the search run asks of the window.
     void setStartVisible(bool visible) override;
-    void setListsCheckEnabled(bool enabled) override;
-    bool listsChecked() const override;
+    void setPagesCheckEnabled(bool enabled) override;
     void setProgressMinimum(std::int64_t value) override;
     void setProgressMaximum(std::int64_t value) override;
     void setProgressPosition(std::int64_t value) override;
-    std::int64_t progressMaximum() const override;
     void setPanelText(int panel, const std::string& text) override;
     void processEvents() override;
     void showMessage(const std::string& text, const std::string& caption) override;
@@ -81,6 +80,7 @@ private:
     std::array<std::string, StatusBar::kPanelCount> m_pendingPanels;
     std::array<bool, StatusBar::kPanelCount> m_panelPending{};
     int m_pendingPosition = 0;
+    std::optional<std::int64_t> m_progressMaximum; // as the run set it, once it has
     Pacer m_eventPacer{std::chrono::milliseconds(30)};
     bool m_running = false;
     // A close asked for during a run waits until the run has stopped and written its summary.

@@ -39,9 +39,8 @@ std::string cutToColumns(std::string text, std::size_t columns)
 
 } // namespace
 
-CliWindow::CliWindow(bool listsOn, bool showProgress)
-    : m_listsOn(listsOn)
-    , m_showProgress(showProgress)
+CliWindow::CliWindow(bool showProgress)
+    : m_showProgress(showProgress)
 {
     m_drawPacer.expire(); // the line shows from the run's first look
 }

@@ -14,27 +14,22 @@ namespace morvane {
 class CliWindow : public RunWindow {
 public:
     /// `showProgress`: draw the progress line on stderr (only when stderr is a terminal).
-    CliWindow(bool listsOn, bool showProgress);
+    explicit CliWindow(bool showProgress);
 
     /// The run to stop when a request to stop arrives; set before the run starts.
     void attach(SearchRun& run) { m_run = &run; }
     /// Removes the progress line, if one is drawn.
     void clearProgress();
 
-    /// The surnames searched to the end, and all of them: fewer searched when the run was stopped.
-    std::int64_t surnamesSearched() const { return m_position; }
-    std::int64_t surnamesTotal() const { return m_maximum; }
     /// The errno of the first failed write of the progress line, 0 when none failed. The line
     /// is not drawn again after a failure.
     int progressWriteError() const { return m_writeError; }
 
     void setStartVisible(bool) override {}
-    void setListsCheckEnabled(bool) override {}
-    bool listsChecked() const override { return m_listsOn; }
+    void setPagesCheckEnabled(bool) override {}
     void setProgressMinimum(std::int64_t) override {}
     void setProgressMaximum(std::int64_t value) override { m_maximum = value; }
     void setProgressPosition(std::int64_t value) override { m_position = value; }
-    std::int64_t progressMaximum() const override { return m_maximum; }
     void setPanelText(int, const std::string&) override {}
     void processEvents() override;
     void showMessage(const std::string&, const std::string&) override {}
@@ -45,7 +40,6 @@ private:
 
     void drawProgress();
 
-    bool m_listsOn;
     bool m_showProgress;
     SearchRun* m_run = nullptr;
     std::int64_t m_maximum = 0;

@@ -6,7 +6,6 @@
 #include "lists/list_loading.h"
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,12 +35,5 @@ struct Finding {
 
 /// The findings of one list, by line, the file's own first; `encoding` is how its file was read.
 std::vector<Finding> auditList(const NameList& entries, const ListEncoding& encoding);
-
-/// Prints one line per finding, "file:line: entry: reason", the entry as UTF-8; "file: reason"
-/// for the file as a whole.
-void printFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings);
-
-/// The closing line: how many findings of each kind.
-void printFindingCounts(std::ostream& out, const std::array<std::size_t, kFindingKinds>& counts);
 
 } // namespace morvane

@@ -114,25 +114,30 @@ LetterPages::LetterPages(std::filesystem::path outDir, OldPages oldPages, int ta
 {
 }
 
-void LetterPages::share(std::string_view bytes, Method method)
+void LetterPages::beginPair(std::string_view prefix, const Sums& prefixSums, unsigned char letter)
 {
-    if (bytes != m_shared.bytes) {
-        m_shared.bytes.assign(bytes);
-        m_shared.escaped.clear();
-        appendHtmlEscaped(m_shared.escaped, bytes);
-        for (std::string& breakdown : m_shared.breakdown)
-            breakdown.clear();
-    }
-    const int m = static_cast<int>(method) - 1;
-    std::string& breakdown = m_shared.breakdown[m];
-    if (breakdown.empty())
-        m_shared.sum[m] = appendBreakdownHead(breakdown, method, bytes.front())
-                          + appendBreakdownItems(breakdown, method, bytes.substr(1));
+    m_prefix.bytes.assign(prefix);
+    m_prefix.escaped.clear();
+    appendHtmlEscaped(m_prefix.escaped, prefix);
+    for (std::string& breakdown : m_prefix.breakdown.values)
+        breakdown.clear();
+    m_prefix.sums = prefixSums;
+    m_prefix.letter = letter;
 }
 
-void LetterPages::append(std::string_view combination, std::size_t sharedSize, Method method)
+const std::string& LetterPages::prefixBreakdown(Method method)
 {
-    const unsigned char code = foldLetter(static_cast<unsigned char>(combination.front()));
+    std::string& breakdown = m_prefix.breakdown[method];
+    if (breakdown.empty()) {
+        appendBreakdownHead(breakdown, method, m_prefix.bytes.front());
+        appendBreakdownItems(breakdown, method, std::string_view(m_prefix.bytes).substr(1));
+    }
+    return breakdown;
+}
+
+void LetterPages::add(std::string_view rest, Method method, const SourceLines&)
+{
+    const unsigned char code = m_prefix.letter;
     Page& page = m_pages[code];
     if (!page.begun) {
         page.begun = true;
@@ -140,10 +145,7 @@ void LetterPages::append(std::string_view combination, std::size_t sharedSize, M
         if (!m_oldPages.test(code))
             appendPageHead(page.pending, code, m_target);
     }
-    share(combination.substr(0, sharedSize), method);
-    const int m = static_cast<int>(method) - 1;
-    appendLine(page.pending, m_shared.escaped, m_shared.breakdown[m], m_shared.sum[m], combination.substr(sharedSize),
-               method);
+    appendLine(page.pending, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest, method);
     if (page.pending.size() >= kPendingLimit)
         writePending(code);
 }

@@ -3,6 +3,7 @@
 // The per-letter match pages: one page per folded first byte of the matching Combinations.
 
 #include "files/file_system.h"
+#include "report/match_writer.h"
 #include "scoring/letters.h"
 
 #include <array>
@@ -43,22 +44,22 @@ void appendMatchLine(std::string& out, std::string_view combination, Method meth
 /// At most kOpenPages files are open at once: the one used longest ago is closed and opened
 /// again, as the same file, for its next piece. A page that cannot be written ends with its last
 /// whole line.
-class LetterPages {
+class LetterPages : public MatchWriter {
 public:
     static constexpr int kOpenPages = 16;
 
     LetterPages(std::filesystem::path outDir, OldPages oldPages = {}, int target = kMatchTarget);
     /// After an error: hands to the files what they still take, so that nothing recorded is lost.
-    ~LetterPages();
+    ~LetterPages() override;
     LetterPages(const LetterPages&) = delete;
     LetterPages& operator=(const LetterPages&) = delete;
 
-    /// Appends a match to its letter's page, starting the page when needed. Successive matches
-    /// often share their first `sharedSize` bytes (those of one surname and first name): what
-    /// those bytes give a line is worked out once for all of them. `sharedSize` is at least 1.
-    void append(std::string_view combination, std::size_t sharedSize, Method method);
-    /// Hands everything appended so far to the system, so that a crash loses nothing older.
-    void flush();
+    /// What the prefix gives a line (its escaped bytes, its part of each Breakdown) is worked
+    /// out once for all the matches of the pair.
+    void beginPair(std::string_view prefix, const Sums& prefixSums, unsigned char letter) override;
+    /// Appends a match to its letter's page, starting the page when needed.
+    void add(std::string_view rest, Method method, const SourceLines& lines) override;
+    void flush() override;
     /// Ends every page of the run with its closing line and closes it; then the old pages.
     void close();
 
@@ -72,18 +73,20 @@ private:
         std::uint64_t lastUse = 0;       // when it was last written, for closing the one used longest ago
     };
 
-    // The line parts of the bytes the last matches shared.
-    struct SharedPart {
+    // The line parts of the pair's prefix.
+    struct Prefix {
         std::string bytes;
         std::string escaped;
-        std::array<std::string, 3> breakdown; // by method; empty until a match needs it
-        std::array<int, 3> sum{};
+        PerMethod<std::string> breakdown; // empty until a match needs it
+        Sums sums{};
+        unsigned char letter = 0;
     };
 
     /// Makes sure the file of `code` is open, creating it or opening it again.
     OpenFile& open(int code);
     void writePending(int code);
-    void share(std::string_view bytes, Method method);
+    /// The prefix's part of the Breakdown under `method`, made at its first use.
+    const std::string& prefixBreakdown(Method method);
 
     std::filesystem::path m_outDir;
     OldPages m_oldPages;
@@ -91,7 +94,7 @@ private:
     std::array<Page, 256> m_pages;
     int m_openCount = 0;
     std::uint64_t m_uses = 0;
-    SharedPart m_shared;
+    Prefix m_prefix;
 };
 
 } // namespace morvane

@@ -3,6 +3,8 @@
 #include "scoring/append_number.h"
 #include "lists/list_encoding.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 
@@ -52,47 +54,44 @@ ExportFormat exportFormatOf(const std::filesystem::path& file)
 MatchExport::MatchExport(std::filesystem::path file, ExportFormat format)
     : m_format(format)
     , m_out(std::move(file), TextFile::Mode::replace)
-    , m_jsonLine{{"combination", ""},  {"method", 0},       {"sum_v1", 0},          {"sum_v2", 0},
-                 {"sum_v3", 0},        {"letter", ""},      {"letter_code", 0},     {"surname_line", 0},
-                 {"first_name_line", 0}, {"patronymic_line", 0}}
+    , m_jsonLine(std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json{
+          {"combination", ""}, {"method", 0}, {"sum_v1", 0}, {"sum_v2", 0}, {"sum_v3", 0}, {"letter", ""},
+          {"letter_code", 0}, {"surname_line", 0}, {"first_name_line", 0}, {"patronymic_line", 0}}))
 {
     if (m_format == ExportFormat::tsv)
         m_pending += kTsvHeader;
 }
 
-void MatchExport::share(std::string_view bytes)
+MatchExport::~MatchExport() = default;
+
+void MatchExport::beginPair(std::string_view prefix, const Sums& prefixSums, unsigned char letter)
 {
-    if (bytes == m_shared.bytes)
-        return;
-    m_shared.bytes.assign(bytes);
-    m_shared.utf8 = windows1251ToUtf8(bytes);
-    m_shared.sums = sumsOf(bytes);
-    m_shared.needsQuotes = needsQuotes(bytes) || bytes.front() == '#';
-    const char letter = static_cast<char>(foldLetter(static_cast<unsigned char>(bytes.front())));
-    m_shared.letter = windows1251ToUtf8(std::string_view(&letter, 1));
-    m_shared.code = static_cast<unsigned char>(letter);
+    m_prefix.utf8 = windows1251ToUtf8(prefix);
+    m_prefix.sums = prefixSums;
+    m_prefix.needsQuotes = needsQuotes(prefix) || prefix.front() == '#';
+    const char byte = static_cast<char>(letter);
+    m_prefix.letter = windows1251ToUtf8(std::string_view(&byte, 1));
+    m_prefix.code = letter;
 }
 
-void MatchExport::add(std::string_view combination, std::size_t sharedSize, Method method, const SourceLines& lines)
+void MatchExport::add(std::string_view rest, Method method, const SourceLines& lines)
 {
     ++m_count;
-    share(combination.substr(0, sharedSize));
-    const std::string_view rest = combination.substr(sharedSize);
     if (m_format == ExportFormat::jsonLines)
         appendJsonLine(rest, method, lines);
     else
         appendTsvLine(rest, method, lines);
     if (m_pending.size() >= kPendingLimit)
-        writePending();
+        flush();
 }
 
 void MatchExport::appendTsvLine(std::string_view rest, Method method, const SourceLines& lines)
 {
     const std::string restUtf8 = windows1251ToUtf8(rest);
-    if (m_shared.needsQuotes || needsQuotes(rest)) {
-        appendQuoted(m_pending, m_shared.utf8 + restUtf8);
+    if (m_prefix.needsQuotes || needsQuotes(rest)) {
+        appendQuoted(m_pending, m_prefix.utf8 + restUtf8);
     } else {
-        m_pending += m_shared.utf8;
+        m_pending += m_prefix.utf8;
         m_pending += restUtf8;
     }
     m_pending += '\t';
@@ -100,14 +99,14 @@ void MatchExport::appendTsvLine(std::string_view rest, Method method, const Sour
     const Sums restSums = sumsOf(rest);
     for (const Method scored : kMethods) {
         m_pending += '\t';
-        appendNumber(m_pending, static_cast<std::uint64_t>(m_shared.sums[scored] + restSums[scored]));
+        appendNumber(m_pending, static_cast<std::uint64_t>(m_prefix.sums[scored] + restSums[scored]));
     }
     m_pending += '\t';
-    if (needsQuotes(m_shared.letter) || m_shared.letter == "#")
-        appendQuoted(m_pending, m_shared.letter);
+    if (needsQuotes(m_prefix.letter) || m_prefix.letter == "#")
+        appendQuoted(m_pending, m_prefix.letter);
     else
-        m_pending += m_shared.letter;
-    for (const std::size_t number : {static_cast<std::size_t>(m_shared.code), lines.fam, lines.name, lines.otch}) {
+        m_pending += m_prefix.letter;
+    for (const std::size_t number : {static_cast<std::size_t>(m_prefix.code), lines.fam, lines.name, lines.otch}) {
         m_pending += '\t';
         appendNumber(m_pending, number);
     }
@@ -118,20 +117,20 @@ void MatchExport::appendJsonLine(std::string_view rest, Method method, const Sou
 {
     const Sums restSums = sumsOf(rest);
     // By position, in the order the constructor gave the keys.
-    auto value = m_jsonLine.begin();
-    *value++ = m_shared.utf8 + windows1251ToUtf8(rest);
+    auto value = m_jsonLine->begin();
+    *value++ = m_prefix.utf8 + windows1251ToUtf8(rest);
     *value++ = static_cast<int>(method);
     for (const Method scored : kMethods)
-        *value++ = m_shared.sums[scored] + restSums[scored];
-    *value++ = m_shared.letter;
-    *value++ = m_shared.code;
+        *value++ = m_prefix.sums[scored] + restSums[scored];
+    *value++ = m_prefix.letter;
+    *value++ = m_prefix.code;
     for (const std::size_t number : {lines.fam, lines.name, lines.otch})
         *value++ = number;
-    m_pending += m_jsonLine.dump();
+    m_pending += m_jsonLine->dump();
     m_pending += '\n';
 }
 
-void MatchExport::writePending()
+void MatchExport::flush()
 {
     m_out.write(m_pending);
     m_pending.clear();
@@ -149,7 +148,7 @@ void MatchExport::finish(bool stopped)
             m_pending += " matches\n";
         }
     }
-    writePending();
+    flush();
     m_out.close();
 }
 

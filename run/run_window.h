@@ -13,13 +13,13 @@ public:
     virtual ~RunWindow() = default;
 
     virtual void setStartVisible(bool visible) = 0;
-    virtual void setListsCheckEnabled(bool enabled) = 0;
-    virtual bool listsChecked() const = 0;
+    /// The check box of the match pages, greyed out during a run; the run takes from its
+    /// options whether the pages are written.
+    virtual void setPagesCheckEnabled(bool enabled) = 0;
 
     virtual void setProgressMinimum(std::int64_t value) = 0;
     virtual void setProgressMaximum(std::int64_t value) = 0;
     virtual void setProgressPosition(std::int64_t value) = 0;
-    virtual std::int64_t progressMaximum() const = 0;
 
     /// Panel 0 holds the total, panels 1 to 3 the counts per method. The text is UTF-8.
     virtual void setPanelText(int panel, const std::string& text) = 0;

@@ -205,12 +205,11 @@ InputLists exportLists()
 struct ExportCase {
     const char* name;
     const char* file;
-    bool listsOn;
+    bool matchPages;
 };
 
 class ExportTest : public testing::TestWithParam<ExportCase> {
 protected:
-    ExportTest() { window.listsOn = GetParam().listsOn; }
     std::filesystem::path file() const { return scratch.path() / GetParam().file; }
 
     TempDir dir;
@@ -222,7 +221,7 @@ protected:
 
 TEST_P(ExportTest, HoldsThePlainLoopsMatchesInItsOrder)
 {
-    run.run(lists, dir.path(), {.exportFile = file()});
+    run.run(lists, dir.path(), {.matchPages = GetParam().matchPages, .exportFile = file()});
     const std::vector<Row> expected = referenceRows(lists);
     ASSERT_GT(expected.size(), 100u);
     const Export written = readExport(file());
@@ -231,7 +230,7 @@ TEST_P(ExportTest, HoldsThePlainLoopsMatchesInItsOrder)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(written.rows[i], expected[i]) << "row " << i + 1;
     EXPECT_EQ(fileNames(scratch.path()), std::set<std::string>{GetParam().file}) << "no temporary file is left";
-    EXPECT_EQ(std::filesystem::exists(dir.path() / "out" / "fam_nam_sur_200.html"), GetParam().listsOn);
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "out" / "fam_nam_sur_200.html"), GetParam().matchPages);
     if (file().extension() != ".jsonl") {
         EXPECT_NE(readFile(file()).find("\n\"#" + toUtf8(toCp1251("Иванов"))), std::string::npos)
             << "a row that starts with # is quoted, so that no reader takes it for a note";
@@ -241,7 +240,7 @@ TEST_P(ExportTest, HoldsThePlainLoopsMatchesInItsOrder)
 TEST_P(ExportTest, HoldsTheMatchesOfAnotherTarget)
 {
     constexpr int kTarget = 700;
-    run.run(lists, dir.path(), {.target = kTarget, .exportFile = file()});
+    run.run(lists, dir.path(), {.target = kTarget, .matchPages = GetParam().matchPages, .exportFile = file()});
     const std::vector<Row> expected = referenceRows(lists, kTarget);
     ASSERT_GT(expected.size(), 10u);
     const Export written = readExport(file());
@@ -258,7 +257,7 @@ TEST_P(ExportTest, AStoppedRunHoldsTheMatchesUpToTheStopAndSaysSo)
         if (++events == kStopAt)
             run.requestStop();
     };
-    run.run(lists, dir.path(), {.exportFile = file()});
+    run.run(lists, dir.path(), {.matchPages = GetParam().matchPages, .exportFile = file()});
     std::vector<Row> expected = referenceRows(lists);
     const auto stoppedAfter = static_cast<std::size_t>(run.counts().total);
     ASSERT_GT(stoppedAfter, 0u);
@@ -275,12 +274,12 @@ TEST_P(ExportTest, AFailedRunLeavesNoFileUnderTheNameAndTheOldExportAsItWas)
 {
     writeFile(file(), "the export of the run before\n");
     writeFile(dir.path() / "out", "a file where the folder should be");
-    EXPECT_THROW(run.run(lists, dir.path(), {.exportFile = file()}), FileError);
+    EXPECT_THROW(run.run(lists, dir.path(), {.matchPages = GetParam().matchPages, .exportFile = file()}), FileError);
     EXPECT_EQ(readFile(file()), "the export of the run before\n");
     EXPECT_EQ(fileNames(scratch.path()), std::set<std::string>{GetParam().file}) << "no temporary file is left";
 
     std::filesystem::remove(file());
-    EXPECT_THROW(run.run(lists, dir.path(), {.exportFile = file()}), FileError);
+    EXPECT_THROW(run.run(lists, dir.path(), {.matchPages = GetParam().matchPages, .exportFile = file()}), FileError);
     EXPECT_TRUE(fileNames(scratch.path()).empty());
 }
 

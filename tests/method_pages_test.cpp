@@ -22,8 +22,8 @@ protected:
     void run()
     {
         RecordingWindow window;
-        window.listsOn = false;
-        SearchRun(window).run({{toCp1251("Иванов")}, {toCp1251("Иван")}, {toCp1251("Павлович")}}, dir.path());
+        SearchRun(window).run({{toCp1251("Иванов")}, {toCp1251("Иван")}, {toCp1251("Павлович")}}, dir.path(),
+                              {.matchPages = false});
     }
     std::filesystem::path out() const { return dir.path() / "out"; }
 

@@ -15,6 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// One match in a pair of its own, its first byte the pair's prefix.
+void addMatch(MatchWriter& writer, std::string_view combination, Method method)
+{
+    const std::string_view prefix = combination.substr(0, 1);
+    writer.beginPair(prefix, sumsOf(prefix), foldLetter(static_cast<unsigned char>(prefix.front())));
+    writer.add(combination.substr(1), method, {1, 1, 1});
+}
+
 std::size_t openDescriptors()
 {
 #ifdef _WIN32
@@ -92,7 +100,7 @@ TEST(LetterPagesTest, ManyLettersTakingTurnsKeepFewFilesOpenAndLoseNoLine)
                 if (round == 0)
                     appendPageHead(expected[code], code);
                 appendMatchLine(expected[code], combination, Method::v2);
-                pages.append(combination, 1, Method::v2);
+                addMatch(pages, combination, Method::v2);
                 if (letter % 7 == 0)
                     pages.flush();
                 mostOpen = std::max(mostOpen, openDescriptors() - before);
@@ -131,16 +139,16 @@ TEST_P(SwappedPageTest, IsAnErrorAndTheOtherFileIsLeftAlone)
     const fs::path victim = elsewhere.path() / "victim";
     writeFile(victim, "kept");
     LetterPages pages(dir.path());
-    pages.append("! x y", 1, Method::v1);
+    addMatch(pages, "! x y", Method::v1);
     pages.flush();
     // As many other letters as may be open: the first page is closed to make room.
     for (int letter = 1; letter <= LetterPages::kOpenPages; ++letter) {
-        pages.append(std::string(1, static_cast<char>('!' + letter)) + " x y", 1, Method::v1);
+        addMatch(pages, std::string(1, static_cast<char>('!' + letter)) + " x y", Method::v1);
         pages.flush();
     }
     const fs::path page = letterFilePath(dir.path(), '!');
     GetParam().swap(page, victim);
-    pages.append("! x z", 1, Method::v1);
+    addMatch(pages, "! x z", Method::v1);
     try {
         pages.flush();
         ADD_FAILURE() << "the page is written through whatever took its name";

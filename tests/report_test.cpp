@@ -46,8 +46,7 @@ protected:
     void runWithLists(bool on)
     {
         RecordingWindow window;
-        window.listsOn = on;
-        SearchRun(window).run(lists, dir.path());
+        SearchRun(window).run(lists, dir.path(), {.matchPages = on});
     }
 
     /// The pages of `names` byte for byte; beside them only the method pages and the lock file.
@@ -94,9 +93,8 @@ TEST_P(TargetPagesTest, EveryPageIsThatOfThePlainRunAndTheListPagesChangeOnlyThe
     const int target = GetParam();
     for (const bool listsOn : {true, false}) {
         RecordingWindow window;
-        window.listsOn = listsOn;
         SearchRun run(window);
-        run.run(lists, dir.path(), {.target = target, .exportFile = {}});
+        run.run(lists, dir.path(), {.target = target, .matchPages = listsOn});
         TempDir referenceDir;
         const std::int64_t matches = referenceRun(lists, referenceDir.path(), listsOn, target);
         EXPECT_GT(matches, 0) << "the target is one that the small lists reach";

@@ -37,7 +37,7 @@ TEST_F(SearchRunTest, OneMatchTakesTheWindowThroughEveryStepInOrder)
 
     const std::vector<std::string> expected{
         "hide start",
-        "disable lists",
+        "disable pages check",
         "position 0",
         "minimum 0",
         "maximum 1",
@@ -46,7 +46,7 @@ TEST_F(SearchRunTest, OneMatchTakesTheWindowThroughEveryStepInOrder)
         "position 0",
         "events",
         "position 1",
-        "enable lists",
+        "enable pages check",
         "show start",
         "message Поиск соответствий завершен | Поиск завершен",
     };
@@ -119,7 +119,7 @@ TEST_F(SearchRunTest, AnEmptyListGivesNoCombinationButAWholeRun)
         runOn(lists);
 
         EXPECT_EQ(run.counts().total, 0);
-        EXPECT_EQ(window.progressPosition, window.progressMax);
+        EXPECT_EQ(window.progressPosition, window.progressMaximum);
         EXPECT_EQ(window.log.back(), "message Поиск соответствий завершен | Поиск завершен");
         const std::string index = readFile(outDir() / "index.html");
         EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 10) << "list " << empty << " empty";
@@ -192,8 +192,7 @@ TEST_F(SearchRunTest, PanelsKeepTheTextsOfAnEarlierRunUntilAMatchRewritesThem)
 
 TEST_F(SearchRunTest, WithTheListsOffNoLetterPageIsWritten)
 {
-    window.listsOn = false;
-    runOn({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})});
+    run.run({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})}, dir.path(), {.matchPages = false});
     EXPECT_EQ(run.counts().byLetter[0xC8], 1);
     EXPECT_FALSE(std::filesystem::exists(letterFilePath(outDir(), 0xC8)));
 }
@@ -232,7 +231,7 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
             EXPECT_EQ(error.what(), message);
         }
         EXPECT_TRUE(window.startVisible);
-        EXPECT_TRUE(window.listsCheckEnabled);
+        EXPECT_TRUE(window.pagesCheckEnabled);
         EXPECT_EQ(std::count_if(window.log.begin(), window.log.end(),
                                 [](const std::string& op) { return op.starts_with("message"); }),
                   0)

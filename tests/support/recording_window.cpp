@@ -8,10 +8,10 @@ void RecordingWindow::setStartVisible(bool visible)
     log.push_back(visible ? "show start" : "hide start");
 }
 
-void RecordingWindow::setListsCheckEnabled(bool enabled)
+void RecordingWindow::setPagesCheckEnabled(bool enabled)
 {
-    listsCheckEnabled = enabled;
-    log.push_back(enabled ? "enable lists" : "disable lists");
+    pagesCheckEnabled = enabled;
+    log.push_back(enabled ? "enable pages check" : "disable pages check");
 }
 
 void RecordingWindow::setProgressMinimum(std::int64_t value)
@@ -22,7 +22,7 @@ void RecordingWindow::setProgressMinimum(std::int64_t value)
 
 void RecordingWindow::setProgressMaximum(std::int64_t value)
 {
-    progressMax = value;
+    progressMaximum = value;
     log.push_back("maximum " + std::to_string(value));
 }
 

@@ -13,13 +13,12 @@ namespace morvane {
 
 class RecordingWindow : public RunWindow {
 public:
-    bool listsOn = true;
     /// Panel texts as the window shows them; they start with the window's start texts.
     std::array<std::string, 4> panels{"Всего соответствий:", "Методом 1:", "Методом 2:", "Методом 3:"};
     bool startVisible = true;
-    bool listsCheckEnabled = true;
+    bool pagesCheckEnabled = true;
     std::int64_t progressMinimum = 0;
-    std::int64_t progressMax = 100;
+    std::int64_t progressMaximum = 100;
     std::int64_t progressPosition = 0;
     /// Every operation as a short text, such as "position 3" or "panel 0 Найдено соответствий: 1".
     std::vector<std::string> log;
@@ -27,12 +26,10 @@ public:
     std::function<void()> onProcessEvents;
 
     void setStartVisible(bool visible) override;
-    void setListsCheckEnabled(bool enabled) override;
-    bool listsChecked() const override { return listsOn; }
+    void setPagesCheckEnabled(bool enabled) override;
     void setProgressMinimum(std::int64_t value) override;
     void setProgressMaximum(std::int64_t value) override;
     void setProgressPosition(std::int64_t value) override;
-    std::int64_t progressMaximum() const override { return progressMax; }
     void setPanelText(int panel, const std::string& text) override;
     void processEvents() override;
     void showMessage(const std::string& text, const std::string& caption) override;
