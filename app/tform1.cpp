@@ -182,7 +182,9 @@ void TForm1::sbStartClick()
     m_eventPacer.expire(); // the first look inside the run shows the run's controls at once
     m_progressMaximum.reset();
     try {
-        m_run.run(m_lists, m_folder.path, {.matchPages = cbLog->isChecked()});
+        RunOptions options;
+        options.matchPages = cbLog->isChecked();
+        m_run.run(m_lists, m_folder.path, options);
     } catch (const std::exception& error) {
         showPending();
         showErrorReport(this, error);

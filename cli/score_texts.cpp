@@ -56,7 +56,7 @@ void printJson(const Calculation& result, int target, std::optional<std::size_t>
     object["cut"] = result.cut;
     nlohmann::ordered_json& methods = object["methods"];
     for (const Method method : kMethods) {
-        nlohmann::ordered_json& entry = methods[static_cast<std::size_t>(method) - 1];
+        nlohmann::ordered_json& entry = methods[methodIndex(method)];
         entry["sum"] = result.scores[method].sum;
         entry["breakdown"] = result.scores[method].breakdown;
     }

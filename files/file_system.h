@@ -32,16 +32,16 @@ FileError fileError(std::string_view action, const std::filesystem::path& path, 
 FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber);
 
 /// What stands at a name, looked at without following a link.
-enum class NameKind { absent, regularFile, link, directory, other };
+enum class PathKind { absent, regularFile, link, directory, other };
 
-NameKind nameKind(const std::filesystem::path& path);
+PathKind pathKind(const std::filesystem::path& path);
 
 /// Removes the file or link at `path` (never what a link points to); nothing at all is fine.
 /// Raises "Cannot delete file" with the system's reason.
-void removeFileName(const std::filesystem::path& path);
+void removeFile(const std::filesystem::path& path);
 
 /// Renames `from` to `to`, replacing whatever file or link stands at `to`.
-void replaceFileName(const std::filesystem::path& from, const std::filesystem::path& to);
+void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// Creates the folder unless it exists; raises "Cannot create folder" with the system's reason.
 void createFolder(const std::filesystem::path& path);
@@ -87,7 +87,11 @@ public:
 private:
     friend class FolderLock;
     OpenFile(std::filesystem::path path, std::intptr_t handle);
+    /// Closes a handle where a close error would add nothing (the error paths); one per system.
+    static void closeQuietly(std::intptr_t handle);
 
+    // -1 is no descriptor, and INVALID_HANDLE_VALUE on Windows.
+    static constexpr std::intptr_t kNoHandle = -1;
     std::filesystem::path m_path;
     std::intptr_t m_handle; // a descriptor or a HANDLE; kNoHandle once closed
 };

@@ -14,7 +14,6 @@ namespace morvane {
 
 namespace {
 
-constexpr std::intptr_t kNoHandle = -1;
 
 int descriptor(std::intptr_t handle)
 {
@@ -58,25 +57,25 @@ FileError fileError(std::string_view action, const std::filesystem::path& path, 
     return fileError(action, path, std::strerror(errorNumber));
 }
 
-NameKind nameKind(const std::filesystem::path& path)
+PathKind pathKind(const std::filesystem::path& path)
 {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? NameKind::absent : NameKind::other;
+        return errno == ENOENT ? PathKind::absent : PathKind::other;
     if (S_ISREG(status.st_mode))
-        return NameKind::regularFile;
+        return PathKind::regularFile;
     if (S_ISLNK(status.st_mode))
-        return NameKind::link;
-    return S_ISDIR(status.st_mode) ? NameKind::directory : NameKind::other;
+        return PathKind::link;
+    return S_ISDIR(status.st_mode) ? PathKind::directory : PathKind::other;
 }
 
-void removeFileName(const std::filesystem::path& path)
+void removeFile(const std::filesystem::path& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw fileError("Cannot delete", path, errno);
 }
 
-void replaceFileName(const std::filesystem::path& from, const std::filesystem::path& to)
+void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     if (::rename(from.c_str(), to.c_str()) != 0)
         throw fileError("Cannot create", to, errno);
@@ -93,12 +92,6 @@ void createFolder(const std::filesystem::path& path)
     std::string message = "Cannot create folder \"" + pathText(path) + "\". ";
     message += std::strerror(error == EEXIST ? ENOTDIR : error);
     throw FileError(message);
-}
-
-OpenFile::OpenFile(std::filesystem::path path, std::intptr_t handle)
-    : m_path(std::move(path))
-    , m_handle(handle)
-{
 }
 
 OpenFile OpenFile::createNew(std::filesystem::path path)
@@ -131,27 +124,9 @@ OpenFile OpenFile::openForReading(std::filesystem::path path)
     return OpenFile(std::move(path), fd);
 }
 
-OpenFile::OpenFile(OpenFile&& other) noexcept
-    : m_path(std::move(other.m_path))
-    , m_handle(std::exchange(other.m_handle, kNoHandle))
+void OpenFile::closeQuietly(std::intptr_t handle)
 {
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
-{
-    if (this != &other) {
-        if (m_handle != kNoHandle)
-            ::close(descriptor(m_handle));
-        m_path = std::move(other.m_path);
-        m_handle = std::exchange(other.m_handle, kNoHandle);
-    }
-    return *this;
-}
-
-OpenFile::~OpenFile()
-{
-    if (m_handle != kNoHandle)
-        ::close(descriptor(m_handle));
+    ::close(descriptor(handle));
 }
 
 void OpenFile::write(std::string_view bytes)

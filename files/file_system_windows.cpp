@@ -15,7 +15,6 @@ namespace morvane {
 
 namespace {
 
-const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
 
 HANDLE native(std::intptr_t handle)
 {
@@ -46,7 +45,7 @@ std::string systemReason(DWORD error)
 FileError lastError(std::string_view action, const std::filesystem::path& path)
 {
     const DWORD error = GetLastError();
-    if (error == ERROR_ACCESS_DENIED && nameKind(path) == NameKind::directory)
+    if (error == ERROR_ACCESS_DENIED && pathKind(path) == PathKind::directory)
         return fileError(action, path, "Is a directory");
     return fileError(action, path, systemReason(error));
 }
@@ -84,26 +83,26 @@ FileError fileError(std::string_view action, const std::filesystem::path& path, 
     return fileError(action, path, std::strerror(errorNumber));
 }
 
-NameKind nameKind(const std::filesystem::path& path)
+PathKind pathKind(const std::filesystem::path& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NameKind::absent : NameKind::other;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::absent : PathKind::other;
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return NameKind::link;
-    return attributes & FILE_ATTRIBUTE_DIRECTORY ? NameKind::directory : NameKind::regularFile;
+        return PathKind::link;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::directory : PathKind::regularFile;
 }
 
-void removeFileName(const std::filesystem::path& path)
+void removeFile(const std::filesystem::path& path)
 {
     // DeleteFileW removes a link itself, never its target, and refuses a folder.
     if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
         throw lastError("Cannot delete", path);
 }
 
-void replaceFileName(const std::filesystem::path& from, const std::filesystem::path& to)
+void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         throw lastError("Cannot create", to);
@@ -120,12 +119,6 @@ void createFolder(const std::filesystem::path& path)
         return;
     throw FileError("Cannot create folder \"" + pathText(path) + "\". "
                     + (error == ERROR_ALREADY_EXISTS ? std::string(std::strerror(ENOTDIR)) : systemReason(error)));
-}
-
-OpenFile::OpenFile(std::filesystem::path path, std::intptr_t handle)
-    : m_path(std::move(path))
-    , m_handle(handle)
-{
 }
 
 OpenFile OpenFile::createNew(std::filesystem::path path)
@@ -157,27 +150,9 @@ OpenFile OpenFile::openForReading(std::filesystem::path path)
     return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
 }
 
-OpenFile::OpenFile(OpenFile&& other) noexcept
-    : m_path(std::move(other.m_path))
-    , m_handle(std::exchange(other.m_handle, kNoHandle))
+void OpenFile::closeQuietly(std::intptr_t handle)
 {
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
-{
-    if (this != &other) {
-        if (m_handle != kNoHandle)
-            CloseHandle(native(m_handle));
-        m_path = std::move(other.m_path);
-        m_handle = std::exchange(other.m_handle, kNoHandle);
-    }
-    return *this;
-}
-
-OpenFile::~OpenFile()
-{
-    if (m_handle != kNoHandle)
-        CloseHandle(native(m_handle));
+    CloseHandle(native(handle));
 }
 
 void OpenFile::write(std::string_view bytes)

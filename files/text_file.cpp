@@ -30,8 +30,8 @@ OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode)
     }
     // A replacement left behind by a run that was killed is of no use to anyone.
     const std::filesystem::path temporary = temporaryName(path);
-    if (const NameKind kind = nameKind(temporary); kind == NameKind::regularFile || kind == NameKind::link)
-        removeFileName(temporary);
+    if (const PathKind kind = pathKind(temporary); kind == PathKind::regularFile || kind == PathKind::link)
+        removeFile(temporary);
     return OpenFile::createNew(temporary);
 }
 
@@ -40,7 +40,7 @@ OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode)
 void removeLeftover(const std::filesystem::path& temporary)
 {
     try {
-        removeFileName(temporary);
+        removeFile(temporary);
     } catch (const FileError&) {
     }
 }
@@ -125,7 +125,7 @@ void TextFile::flush()
 void TextFile::putInPlace()
 {
     flush();
-    replaceFileName(open().path(), m_path);
+    replaceFile(open().path(), m_path);
     m_awaitingPlace = false;
 }
 
@@ -138,7 +138,7 @@ void TextFile::close()
     try {
         file.close();
         if (m_awaitingPlace)
-            replaceFileName(temporary, m_path);
+            replaceFile(temporary, m_path);
     } catch (const FileError&) {
         if (m_awaitingPlace)
             removeLeftover(temporary);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs each for SECONDS (default 60):
-#   fuzz/run.sh [SECONDS]
+#   fuzz/run.sh [SECONDS [BUILD_DIR]]
+# BUILD_DIR (default build/fuzz) is configured for the fuzz targets unless it already is; the
+# test script hands it its sanitizer build, which holds them.
 # Each target starts from its corpus in fuzz/corpus/; what a run adds to it stays outside the
 # tree. An input that breaks a target is saved as build/fuzz/<target>-crash-...: fix the fault
 # and copy the input into the target's corpus.
@@ -8,22 +10,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
-if ! clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+build="${2:-build/fuzz}"
+
+if ! fuzz/has_libfuzzer.sh; then
     echo "fuzz/run.sh: clang's libFuzzer is not on this machine; fuzzing skipped."
     exit 0
 fi
-
-build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMORVANE_BUILD_FUZZERS=ON -DMORVANE_BUILD_APP=OFF -DMORVANE_BUILD_TESTS=OFF >/dev/null
+if ! grep -qx 'MORVANE_BUILD_FUZZERS:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DMORVANE_BUILD_FUZZERS=ON -DMORVANE_BUILD_APP=OFF -DMORVANE_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$build"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 for target in loader scoring search; do
-    found="$probe/$target"
-    log="$probe/$target.log"
+    found="$scratch/$target"
+    log="$scratch/$target.log"
     mkdir -p "$found"
     echo "fuzz_$target: $seconds s"
     status=0

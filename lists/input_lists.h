@@ -18,8 +18,16 @@ struct InputLists {
     NameList otchs;
 };
 
-/// Splits text into entries: CR LF, a lone CR and a lone LF each end one entry; the text ends
-/// at its first NUL. Entries are kept unchanged, empty ones included; a final line break adds none.
+/// Where the entry that starts at `start` ends, and where the next one starts: CR LF, a lone CR
+/// and a lone LF each end one entry.
+struct EntryBounds {
+    std::size_t end;
+    std::size_t next;
+};
+EntryBounds entryAt(std::string_view text, std::size_t start);
+
+/// Splits text into entries as entryAt finds them; the text ends at its first NUL. Entries are
+/// kept unchanged, empty ones included; a final line break adds none.
 NameList splitEntries(std::string_view text);
 
 } // namespace morvane

@@ -3,7 +3,6 @@
 #include "lists/list_encoding.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <unordered_map>
 
@@ -31,12 +30,6 @@ std::string_view lookAlikeOf(char latin)
     return at == std::string_view::npos ? std::string_view() : kCyrillic[at];
 }
 
-std::string hexByte(unsigned char byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
-}
 
 // Windows-1251 text decoded as UTF-8 gives pairs such as "Р°" (D0 B0) and "С‹" (D1 8B): a lead
 // byte of the Russian letters' UTF-8 forms followed by a continuation byte.

@@ -1,3 +1,4 @@
+#include "lists/input_lists.h"
 #include "lists/list_encoding.h"
 
 #include <algorithm>
@@ -109,22 +110,13 @@ std::string toUtf8(char32_t codePoint)
     return text;
 }
 
-/// The line of a byte offset, counting CR LF, a lone CR and a lone LF as one line break each.
+/// The line of a byte offset, its lines as the list's entries.
 std::size_t lineOf(std::string_view text, std::size_t offset)
 {
     std::size_t line = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-            ++line;
-    }
+    for (std::size_t start = 0; (start = entryAt(text, start).next) <= offset && start < text.size();)
+        ++line;
     return line;
-}
-
-std::string hexByte(unsigned char byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
 }
 
 [[noreturn]] void throwNoForm(std::string_view text, std::size_t at, char32_t codePoint)
@@ -202,17 +194,16 @@ bool looksLikeKoi8r(std::string_view bytes)
     std::size_t counted = 0;
     std::size_t koi8rNames = 0;
     std::size_t windows1251Names = 0;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-        const std::string_view line = bytes.substr(start, end - start);
+    for (std::size_t start = 0; start < bytes.size();) {
+        const EntryBounds bounds = entryAt(bytes, start);
+        const std::string_view line = bytes.substr(start, bounds.end - start);
         if (line.size() >= 2 && static_cast<unsigned char>(line[0]) >= 0xC0 && static_cast<unsigned char>(line[1]) >= 0xC0) {
             ++counted;
             const NameShape shape = nameShape(line);
             koi8rNames += shape == NameShape::koi8r;
             windows1251Names += shape == NameShape::windows1251;
         }
-        start = end + 1;
+        start = bounds.next;
     }
     // At least half of the counted entries are KOI8-R names, and nine in ten of those with a
     // visible case order: a Windows-1251 list of names would need nearly all of them typed with
@@ -221,6 +212,13 @@ bool looksLikeKoi8r(std::string_view bytes)
 }
 
 } // namespace
+
+std::string hexByte(unsigned char byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
 
 ConversionError::ConversionError(std::size_t line, std::string character, std::string_view problem)
     : std::runtime_error("line " + std::to_string(line) + " holds " + character + ", " + std::string(problem))

@@ -20,6 +20,9 @@ std::string_view encodingName(Encoding encoding);
 /// utf-8 (utf8), koi8-r (koi8r).
 std::optional<Encoding> encodingNamed(std::string_view name);
 
+/// A byte as messages name it, "0x98".
+std::string hexByte(unsigned char byte);
+
 /// Text that cannot be turned into Windows-1251. Its message names the line (from 1; CR LF, a lone
 /// CR and a lone LF each end one) and the character: "line 3 holds "ǯ" (U+01EF), which has no
 /// Windows-1251 form".

@@ -85,14 +85,14 @@ NameList loadListFile(const std::filesystem::path& path)
     return withMemoryNamed(path, [&] { return splitEntries(readText(path, kListSizeLimit)); });
 }
 
-std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& programDir, InputLists& lists,
+std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& workFolder, InputLists& lists,
                                            std::optional<Encoding> forced)
 {
     lists = {};
     std::array<ListEncoding, 3> encodings{};
     const std::array<NameList*, kListFileNames.size()> targets{&lists.fams, &lists.names, &lists.otchs};
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const std::filesystem::path path = programDir / kListFileNames[i];
+        const std::filesystem::path path = workFolder / kListFileNames[i];
         withMemoryNamed(path, [&] {
             std::string text = readText(path, kListSizeLimit);
             const Encoding detected = detectEncoding(text);

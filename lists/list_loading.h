@@ -32,12 +32,12 @@ struct ListEncoding {
     Encoding read;     // what it was read as: the forced encoding, else the detected one
 };
 
-/// Loads fams.txt, names.txt and otch.txt from the program directory into `lists`, in that order.
+/// Loads fams.txt, names.txt and otch.txt from the work folder into `lists`, in that order.
 /// Each file's text (up to its first NUL) is read in `forced`, or else in the encoding detected
 /// from its bytes, and converted to Windows-1251 before it is split. Stops at the first file that
 /// cannot be read or converted and raises a FileError naming it (and the line and character that
 /// have no Windows-1251 form); the lists loaded before it stay.
-std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& programDir, InputLists& lists,
+std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& workFolder, InputLists& lists,
                                            std::optional<Encoding> forced = std::nullopt);
 
 } // namespace morvane

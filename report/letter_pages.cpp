@@ -2,10 +2,10 @@
 
 #include "report/cp1251_literal.h"
 #include "report/html.h"
+#include "scoring/append_number.h"
 #include "scoring/score.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace morvane {
@@ -28,7 +28,8 @@ void appendLine(std::string& out, std::string_view escapedStart, std::string_vie
                                kClose = "</a></small>\r\n";
     const std::size_t start = out.size();
     out.resize(start + kOpen.size() + escapedStart.size() + maxHtmlEscapedSize(rest.size()) + kLink.size() + 2
-               + kLinkEnd.size() + breakdownStart.size() + maxBreakdownItemsSize(rest.size()) + 12 + kClose.size());
+               + kLinkEnd.size() + breakdownStart.size() + maxBreakdownItemsSize(rest.size()) + 1
+               + kMaxDecimalSize<int> + kClose.size());
     char* next = out.data() + start;
     const auto put = [&next](std::string_view piece) { next = std::copy(piece.begin(), piece.end(), next); };
 
@@ -42,7 +43,7 @@ void appendLine(std::string& out, std::string_view escapedStart, std::string_vie
     int sum = startSum;
     next = writeBreakdownItems(next, method, rest, sum);
     *next++ = '=';
-    next = std::to_chars(next, next + 11, sum).ptr;
+    next = writeNumber(next, sum);
     put(kClose);
     out.resize(static_cast<std::size_t>(next - out.data()));
 }
@@ -56,14 +57,14 @@ std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int co
 
 void requireFileName(const std::filesystem::path& path)
 {
-    switch (nameKind(path)) {
-    case NameKind::absent:
-    case NameKind::regularFile:
-    case NameKind::link:
+    switch (pathKind(path)) {
+    case PathKind::absent:
+    case PathKind::regularFile:
+    case PathKind::link:
         return;
-    case NameKind::directory:
+    case PathKind::directory:
         throw fileError("Cannot create", path, "Is a directory");
-    case NameKind::other:
+    case PathKind::other:
         break;
     }
     throw fileError("Cannot create", path, "It is not a regular file");
@@ -76,7 +77,7 @@ OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::functi
     OldPages oldPages;
     for (int code = 0; code < 256; ++code) {
         try {
-            removeFileName(letterFilePath(outDir, code));
+            removeFile(letterFilePath(outDir, code));
         } catch (const FileError& error) {
             oldPages.set(code);
             if (warn)

@@ -20,13 +20,19 @@ enum class Method { v1 = 1, v2 = 2, v3 = 3 };
 
 inline constexpr std::array<Method, 3> kMethods{Method::v1, Method::v2, Method::v3};
 
+/// Where a method's entry stands in a table of the three, from 0.
+constexpr std::size_t methodIndex(Method method)
+{
+    return static_cast<std::size_t>(method) - 1;
+}
+
 /// One value for each method, looked up by the method.
 template <typename T>
 struct PerMethod {
     std::array<T, 3> values{};
 
-    constexpr T& operator[](Method method) { return values[static_cast<std::size_t>(method) - 1]; }
-    constexpr const T& operator[](Method method) const { return values[static_cast<std::size_t>(method) - 1]; }
+    constexpr T& operator[](Method method) { return values[methodIndex(method)]; }
+    constexpr const T& operator[](Method method) const { return values[methodIndex(method)]; }
     auto operator<=>(const PerMethod&) const = default;
 };
 
@@ -34,7 +40,7 @@ struct PerMethod {
 constexpr std::string_view methodTag(Method method)
 {
     constexpr std::array<std::string_view, 3> tags{"v1", "v2", "v3"};
-    return tags[static_cast<int>(method) - 1];
+    return tags[methodIndex(method)];
 }
 
 /// Upper-cases Latin a-z and Cyrillic а-я; every other byte is returned as it is.
@@ -106,13 +112,13 @@ inline constexpr int kLargestSum = [] {
 /// Value 0..63 of a folded byte under a method; 0 for every byte that is not a letter.
 constexpr int letterValue(Method method, unsigned char folded)
 {
-    return detail::kLetterValues[static_cast<int>(method) - 1][folded];
+    return detail::kLetterValues[methodIndex(method)][folded];
 }
 
 /// Value of a byte as it stands in the text: letterValue(method, foldLetter(byte)).
 constexpr int byteValue(Method method, char byte)
 {
-    return detail::kByteValues[static_cast<int>(method) - 1][static_cast<unsigned char>(byte)];
+    return detail::kByteValues[methodIndex(method)][static_cast<unsigned char>(byte)];
 }
 
 } // namespace morvane

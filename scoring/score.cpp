@@ -44,7 +44,7 @@ constexpr std::array<std::array<BreakdownItem, 256>, 3> kBreakdownItems{itemsOf(
 
 int appendBreakdownHead(std::string& out, Method method, char firstByte)
 {
-    const BreakdownItem& item = kBreakdownItems[static_cast<int>(method) - 1][static_cast<unsigned char>(firstByte)];
+    const BreakdownItem& item = kBreakdownItems[methodIndex(method)][static_cast<unsigned char>(firstByte)];
     if (item.size == 0)
         out += '0';
     else
@@ -54,7 +54,7 @@ int appendBreakdownHead(std::string& out, Method method, char firstByte)
 
 char* writeBreakdownItems(char* out, Method method, std::string_view bytes, int& sum)
 {
-    const auto& items = kBreakdownItems[static_cast<int>(method) - 1];
+    const auto& items = kBreakdownItems[methodIndex(method)];
     for (const char byte : bytes) {
         // Three bytes are copied whatever the byte; only a letter's advance the end.
         const BreakdownItem& item = items[static_cast<unsigned char>(byte)];

@@ -131,7 +131,7 @@ std::string shownOnATerminal(const std::filesystem::path& lists, const TempDir& 
                                 + MORVANE_CLI " --dir " + dir + " & while [ ! -d " + dir
                                 + "/out ]; do sleep 0.05; done; sleep 0.1; kill -TERM $!; wait $!' /dev/null >"
                                 + (scratch.path() / "terminal").string();
-    EXPECT_EQ(exitStatusOf(std::system(command.c_str())), 128 + SIGTERM);
+    EXPECT_EQ(runShell(command), 128 + SIGTERM);
     return readFile(scratch.path() / "terminal");
 }
 
@@ -202,7 +202,7 @@ TEST_F(CliTest, AFailedWriteOfTheProgressLineIsAnError)
     const auto out = scratch.path() / "stdout";
     const std::string command = "script -qfec '" MORVANE_CLI " --dir " + lists.path().string() + " 2</dev/tty >"
                                 + out.string() + "; echo $? >" + (scratch.path() / "status").string() + "' /dev/null >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(runShell(command), 0);
     EXPECT_EQ(readFile(scratch.path() / "status"), "1\n");
     EXPECT_TRUE(readFile(out).starts_with("Фамилий: 4\n")) << "the run goes on to its end";
 }
@@ -383,7 +383,7 @@ TEST_P(CliFullOutputTest, AFailedWriteToStdoutIsAnError)
     copyListFiles(std::filesystem::path(MORVANE_FIXTURES) / "small", lists.path());
     const auto err = scratch.path() / "stderr";
     const std::string command = MORVANE_CLI " " + withFolder(GetParam(), lists.path()) + " >/dev/full 2>" + err.string();
-    EXPECT_EQ(exitStatusOf(std::system(command.c_str())), 1);
+    EXPECT_EQ(runShell(command), 1);
     EXPECT_EQ(readFile(err), "morvane-cli: write error: No space left on device\n");
 }
 
@@ -406,6 +406,20 @@ TEST(CliPathsTest, MessagesNameFilesByAbsolutePaths)
         EXPECT_EQ(result.err, "morvane-cli: Cannot open file \"" + (missing / "fams.txt").string() + "\". "
                                   + MORVANE_SYSTEM_REASON("No such file or directory", ERROR_FILE_NOT_FOUND) + "\n")
             << dir;
+    }
+}
+
+TEST(CliPathsTest, ACurrentFolderThatIsGoneIsAnErrorForTheListsAndTheExportAlike)
+{
+    MORVANE_SKIP_ON_WINDOWS("a current folder that has been deleted");
+    TempDir scratch;
+    const std::filesystem::path gone = scratch.path() / "gone";
+    std::filesystem::create_directories(gone);
+    for (const char* args : {"", "--export matches.tsv", "--dir " MORVANE_SAMPLES " --export matches.tsv"}) {
+        const CliResult result = runCli(args, scratch, "cd " + gone.string() + " && rmdir " + gone.string() + " && ");
+        EXPECT_EQ(result.status, 1) << args;
+        EXPECT_TRUE(result.err.starts_with("morvane-cli: ")) << args << ": " << result.err;
+        std::filesystem::create_directories(gone);
     }
 }
 

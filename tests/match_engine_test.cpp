@@ -347,7 +347,7 @@ TEST_P(RunAgainstReferenceTest, CountsEqualTheReferenceWithTheListsOnAndOff)
         },
         GetParam().target);
     for (const bool listsOn : {true, false}) {
-        run.run(lists, dir.path(), {.target = GetParam().target, .matchPages = listsOn});
+        run.run(lists, dir.path(), {.target = GetParam().target, .matchPages = listsOn, .exportFile = {}});
         EXPECT_EQ(run.counts().total, expected.total) << "lists on: " << listsOn;
         EXPECT_EQ(run.counts().byMethod, expected.byMethod) << "lists on: " << listsOn;
         EXPECT_EQ(run.counts().byLetter, expected.byLetter) << "lists on: " << listsOn;
@@ -368,7 +368,7 @@ TEST_P(RunAgainstReferenceTest, AStopAfterAGivenMatchKeepsExactlyTheMatchesBefor
         if (run.counts().total >= static_cast<std::int64_t>(stopAt))
             run.requestStop();
     };
-    run.run(lists, dir.path(), {.target = GetParam().target});
+    run.run(lists, dir.path(), {.target = GetParam().target, .matchPages = true, .exportFile = {}});
 
     const std::vector<ReferenceMatch> before(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(stopAt));
     EXPECT_EQ(run.counts().total, static_cast<std::int64_t>(stopAt));
@@ -381,7 +381,7 @@ TEST_P(RunAgainstReferenceTest, PagesEqualThoseOfThePlainRunByteForByte)
     const InputLists lists = randomLists(GetParam().seed, GetParam().lengths);
     TempDir referenceDir;
     referenceRun(lists, referenceDir.path(), true, GetParam().target);
-    run.run(lists, dir.path(), {.target = GetParam().target});
+    run.run(lists, dir.path(), {.target = GetParam().target, .matchPages = true, .exportFile = {}});
 
     std::size_t pages = 0;
     for (const auto& page : std::filesystem::directory_iterator(referenceDir.path() / "out")) {

@@ -23,7 +23,7 @@ protected:
     {
         RecordingWindow window;
         SearchRun(window).run({{toCp1251("Иванов")}, {toCp1251("Иван")}, {toCp1251("Павлович")}}, dir.path(),
-                              {.matchPages = false});
+                              {.matchPages = false, .exportFile = {}});
     }
     std::filesystem::path out() const { return dir.path() / "out"; }
 

@@ -46,7 +46,7 @@ protected:
     void runWithLists(bool on)
     {
         RecordingWindow window;
-        SearchRun(window).run(lists, dir.path(), {.matchPages = on});
+        SearchRun(window).run(lists, dir.path(), {.matchPages = on, .exportFile = {}});
     }
 
     /// The pages of `names` byte for byte; beside them only the method pages and the lock file.
@@ -94,7 +94,7 @@ TEST_P(TargetPagesTest, EveryPageIsThatOfThePlainRunAndTheListPagesChangeOnlyThe
     for (const bool listsOn : {true, false}) {
         RecordingWindow window;
         SearchRun run(window);
-        run.run(lists, dir.path(), {.target = target, .matchPages = listsOn});
+        run.run(lists, dir.path(), {.target = target, .matchPages = listsOn, .exportFile = {}});
         TempDir referenceDir;
         const std::int64_t matches = referenceRun(lists, referenceDir.path(), listsOn, target);
         EXPECT_GT(matches, 0) << "the target is one that the small lists reach";

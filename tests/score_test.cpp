@@ -242,7 +242,7 @@ TEST(ScoreInputTest, TypedLinesAreAnsweredOneByOne)
                                 + " 2>/dev/null && { echo answered >" + mark + "; break; }; sleep 0.05; done; "
                                 + "[ -f " + mark + " ] || echo waiting >" + mark + "; printf 'ab\\n') | script -qfec '"
                                 + MORVANE_CLI + " --score -' " + shown + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(runShell(command), 0);
     EXPECT_EQ(readFile(mark), "answered\n") << readFile(shown);
     EXPECT_NE(readFile(shown).find("Сочетание: ab"), std::string::npos) << "the second line is answered too";
 }

@@ -192,7 +192,8 @@ TEST_F(SearchRunTest, PanelsKeepTheTextsOfAnEarlierRunUntilAMatchRewritesThem)
 
 TEST_F(SearchRunTest, WithTheListsOffNoLetterPageIsWritten)
 {
-    run.run({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})}, dir.path(), {.matchPages = false});
+    run.run({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})}, dir.path(),
+            {.matchPages = false, .exportFile = {}});
     EXPECT_EQ(run.counts().byLetter[0xC8], 1);
     EXPECT_FALSE(std::filesystem::exists(letterFilePath(outDir(), 0xC8)));
 }

@@ -3,6 +3,7 @@
 #include "app/message_box.h"
 #include "app/tform1.h"
 #include "report/letter_pages.h"
+#include "tests/shown_messages.h"
 #include "tests/support/cp1251.h"
 #include "tests/support/slow_lists.h"
 #include "tests/support/test_files.h"
@@ -20,12 +21,6 @@
 
 namespace morvane {
 namespace {
-
-struct ShownMessage {
-    QMessageBox::Icon icon;
-    QString caption;
-    QString text;
-};
 
 void writeList(const std::filesystem::path& path, std::initializer_list<const char*> utf8Entries)
 {
@@ -80,9 +75,7 @@ private Q_SLOTS:
     {
         m_shown.clear();
         m_dir = std::make_unique<TempDir>();
-        setMessageBoxHandler([this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-            m_shown.push_back({icon, caption, text});
-        });
+        recordMessageBoxes(m_shown);
     }
 
     void cleanup()

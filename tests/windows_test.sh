@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=$1
-rm -rf "$windows"
 cmake -S . -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DMORVANE_BUILD_APP=OFF
+    -DMORVANE_BUILD_APP=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake --build "$windows"
 # A Wine of its own for this run, set up once (about 10 s), headless: no display for its console.
 WINEPREFIX=$(mktemp -d)
@@ -15,7 +14,7 @@ export WINEPREFIX WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wine wineboot --init >/dev/null 2>&1
-ctest --test-dir "$windows" --output-on-failure --timeout 600 -j2
+ctest --test-dir "$windows" --output-on-failure --timeout 600 -j"$(nproc)"
 # The Windows morvane-cli.exe on the fixture, in a folder with a Cyrillic name: the same pages,
 # byte for byte, and the summary in UTF-8.
 lists="$WINEPREFIX/drive_c/Списки"

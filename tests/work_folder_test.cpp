@@ -5,6 +5,7 @@
 #include "app/tform1.h"
 #include "app/work_folder.h"
 #include "lists/list_loading.h"
+#include "tests/shown_messages.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/test_files.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 const std::filesystem::path kSamples = MORVANE_SAMPLES;
 const std::filesystem::path kInstalled = MORVANE_TEST_PREFIX;
-
-struct ShownMessage {
-    QMessageBox::Icon icon;
-    QString caption;
-    QString text;
-};
 
 /// An installation of its own: prefix/bin for the program, the samples in prefix/share/morvane/samples.
 struct FakeInstall {
@@ -61,9 +56,7 @@ private Q_SLOTS:
         qputenv("HOME", QByteArray::fromStdString(m_home.string()));
         qunsetenv("XDG_DATA_HOME");
         m_shown.clear();
-        setMessageBoxHandler([this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-            m_shown.push_back({icon, caption, text});
-        });
+        recordMessageBoxes(m_shown);
     }
 
     void cleanup()

@@ -151,9 +151,9 @@ void referenceSearch(const InputLists& lists,
     }
 }
 
-std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn, int target)
+std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& workFolder, bool listsOn, int target)
 {
-    const std::filesystem::path outDir = programDir / "out";
+    const std::filesystem::path outDir = workFolder / "out";
     for (int code = 0; code < 256; ++code)
         std::filesystem::remove(letterPage(outDir, code));
     std::filesystem::create_directory(outDir);

@@ -32,7 +32,7 @@ void referenceSearch(const InputLists& lists,
 /// program's page writers: the list pages, the reference loop, with the lists on each match
 /// written by opening its page (creating it with its head), appending the line and closing the
 /// page again, then the index page. Returns the number of matches.
-std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& programDir, bool listsOn,
+std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& workFolder, bool listsOn,
                           int target = kMatchTarget);
 
 } // namespace morvane

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,25 @@ inline int exitStatusOf(int raw)
 #endif
 }
 
+/// Runs a UTF-8 command line in the shell; its exit status as exitStatusOf gives it. -1 from the
+/// shell's start is the harness failing to start it (a busy machine, Wine), not the command's
+/// answer: tried once more, then raised as what it is.
+inline int runShell(const std::string& command)
+{
+    int raw = -1;
+    for (int attempt = 0; attempt < 2 && raw == -1; ++attempt) {
+#ifdef _WIN32
+        // The wide command line: std::system would take the command in the ANSI code page.
+        raw = _wsystem(pathFromText(command).c_str());
+#else
+        raw = std::system(command.c_str());
+#endif
+    }
+    if (raw == -1)
+        throw std::runtime_error("the shell could not be started for: " + command);
+    return exitStatusOf(raw);
+}
+
 /// `args` and `shellPrefix` are UTF-8; `shellPrefix` comes before the command, for limits and the
 /// like ("ulimit -f 64; ").
 inline CliResult runCli(const std::string& args, const TempDir& scratch, const std::string& shellPrefix = "")
@@ -51,13 +71,7 @@ inline CliResult runCli(const std::string& args, const TempDir& scratch, const s
     const auto err = scratch.path() / "stderr";
     const std::string command = shellPrefix + pathText(std::filesystem::path(MORVANE_CLI).make_preferred()) + " " + args
                                 + " >" + pathText(out) + " 2>" + pathText(err);
-#ifdef _WIN32
-    // The wide command line: std::system would take the command in the ANSI code page.
-    const int raw = _wsystem(pathFromText(command).c_str());
-#else
-    const int raw = std::system(command.c_str());
-#endif
-    return {exitStatusOf(raw), readFile(out), readFile(err)};
+    return {runShell(command), readFile(out), readFile(err)};
 }
 
 /// Whether script(1) can give a program a terminal of its own here: it needs a pseudo-terminal,
