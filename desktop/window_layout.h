@@ -120,6 +120,9 @@ constexpr const ControlLayout& layoutOf(Control control)
 
 /// A list box's rows are this many pixels high.
 inline constexpr int kListItemHeight = 13;
+/// A list box shows an entry up to the bytes a Combination can hold and marks the rest with an
+/// ellipsis.
+inline constexpr std::size_t kShownEntryBytes = 255;
 
 struct PanelLayout {
     int width;
