@@ -132,7 +132,7 @@ void registerSpeedButtonClass(HINSTANCE instance)
     windowClass.lpfnWndProc = speedButtonProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_HAND);
-    // A second registration in the process fails with ERROR_CLASS_ALREADY_EXISTS, which is fine.
+    windowClass.lpszClassName = kSpeedButtonClass;
     RegisterClassExW(&windowClass);
 }
 
