@@ -367,8 +367,10 @@ void TForm1::sbStartClick()
     m_running = true;
     m_closeRequested = false;
     m_eventPacer.expire(); // the first look inside the run shows the run's controls at once
+    m_progressMaximum.reset();
+    const bool matchPages = SendMessageW(control(Control::cbLog), BM_GETCHECK, 0, 0) == BST_CHECKED;
     try {
-        m_run.run(m_lists, m_folder.path);
+        m_run.run(m_lists, m_folder.path, {.matchPages = matchPages});
     } catch (const std::exception& error) {
         showPending();
         showErrorReport(m_form, error);
@@ -398,14 +400,9 @@ void TForm1::setStartVisible(bool visible)
     ShowWindow(control(Control::sbStart), visible ? SW_SHOW : SW_HIDE);
 }
 
-void TForm1::setListsCheckEnabled(bool enabled)
+void TForm1::setPagesCheckEnabled(bool enabled)
 {
     EnableWindow(control(Control::cbLog), enabled);
-}
-
-bool TForm1::listsChecked() const
-{
-    return SendMessageW(control(Control::cbLog), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TForm1::setProgressMinimum(std::int64_t value)
@@ -420,16 +417,14 @@ void TForm1::setProgressMaximum(std::int64_t value)
     const HWND bar = control(Control::ProgressBar1);
     const int minimum = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, TRUE, 0));
     SendMessageW(bar, PBM_SETRANGE32, minimum, std::max(barValue(value), minimum + 1));
+    m_progressMaximum = value;
 }
 
 void TForm1::setProgressPosition(std::int64_t value)
 {
-    m_pendingPosition = barValue(value);
-}
-
-std::int64_t TForm1::progressMaximum() const
-{
-    return SendMessageW(control(Control::ProgressBar1), PBM_GETRANGE, FALSE, 0);
+    m_pendingPosition = m_progressMaximum == 0
+                            ? static_cast<int>(SendMessageW(control(Control::ProgressBar1), PBM_GETRANGE, FALSE, 0))
+                            : barValue(value);
 }
 
 void TForm1::setPanelText(int panel, const std::string& text)

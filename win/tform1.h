@@ -11,6 +11,7 @@
 #include "run/search_run.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #ifndef NOMINMAX
@@ -40,12 +41,10 @@ public:
 
     // What the search run asks of the window.
     void setStartVisible(bool visible) override;
-    void setListsCheckEnabled(bool enabled) override;
-    bool listsChecked() const override;
+    void setPagesCheckEnabled(bool enabled) override;
     void setProgressMinimum(std::int64_t value) override;
     void setProgressMaximum(std::int64_t value) override;
     void setProgressPosition(std::int64_t value) override;
-    std::int64_t progressMaximum() const override;
     void setPanelText(int panel, const std::string& text) override;
     void processEvents() override;
     void showMessage(const std::string& text, const std::string& caption) override;
@@ -82,6 +81,7 @@ private:
     std::array<std::string, kStatusPanels.size()> m_pendingPanels;
     std::array<bool, kStatusPanels.size()> m_panelPending{};
     int m_pendingPosition = 0;
+    std::optional<std::int64_t> m_progressMaximum; // the run's, which the bar may not show as it is
     Pacer m_eventPacer{std::chrono::milliseconds(30)};
     bool m_running = false;
     // A close asked for during a run waits until the run has stopped and written its summary.
