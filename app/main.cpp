@@ -1,7 +1,7 @@
 // Morvane: finds the combinations of surname, first name and patronymic whose letters add up to 666.
 
 #include "app/tform1.h"
-#include "app/work_folder.h"
+#include "desktop/work_folder.h"
 
 #include <QApplication>
 

@@ -1,20 +1,13 @@
 #include "app/name_list_model.h"
 
+#include "desktop/window_layout.h"
+
 #include <QSize>
 
 #include <algorithm>
 #include <QStringDecoder>
 
 namespace morvane {
-
-namespace {
-
-constexpr int kItemHeight = 13;
-// A list box shows an entry up to the bytes a Combination can hold and marks the rest with an
-// ellipsis: laying out a line of megabytes would stall the window for seconds.
-constexpr std::size_t kShownBytes = 255;
-
-} // namespace
 
 NameListModel::NameListModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -28,7 +21,8 @@ void NameListModel::setEntries(const NameList& entries)
     m_entries.reserve(static_cast<qsizetype>(entries.size()));
     QStringDecoder decode("windows-1251");
     for (const std::string& entry : entries) {
-        const std::size_t shown = std::min(entry.size(), kShownBytes);
+        // Laying out a line of megabytes would stall the window for seconds.
+        const std::size_t shown = std::min(entry.size(), kShownEntryBytes);
         QString text = decode(QByteArrayView(entry.data(), static_cast<qsizetype>(shown)));
         // Control characters have no form of their own in a list: 0x98, which the code page
         // leaves undefined, comes back as one of them. Each shows as the replacement character.
@@ -55,7 +49,7 @@ QVariant NameListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return m_entries.at(index.row());
     if (role == Qt::SizeHintRole)
-        return QSize(0, kItemHeight);
+        return QSize(0, kListItemHeight);
     return {};
 }
 

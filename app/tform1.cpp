@@ -2,6 +2,7 @@
 
 #include "app/message_box.h"
 #include "app/window_palette.h"
+#include "desktop/window_layout.h"
 #include "lists/list_loading.h"
 
 #include <QCloseEvent>
@@ -15,40 +16,29 @@ namespace morvane {
 
 namespace {
 
-constexpr std::array<int, StatusBar::kPanelCount> kPanelWidths{250, 150, 150, 150};
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // Font sizes are character heights in pixels: the window's layout is fixed in pixels.
-QFont windowFont(int pixelHeight, bool bold = false)
+QFont windowFont(FontLayout layout)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(text(kWindowLayout.fontFamily));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
+    font.setPixelSize(layout.height);
+    font.setBold(layout.bold);
     return font;
 }
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, QRect geometry)
+QRect toQRect(Rect rect)
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
+    return {rect.left, rect.top, rect.width, rect.height};
 }
 
-void setTextColour(QWidget* widget, QPalette::ColorRole role, QColor colour)
+QToolButton* speedButton(QWidget* parent)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-QToolButton* speedButton(QWidget* parent, const char* name, QRect geometry, const QString& text, QFont font,
-                         QColor colour)
-{
-    auto* button = place(new QToolButton(parent), name, geometry);
-    button->setText(text);
-    button->setFont(font);
-    setTextColour(button, QPalette::ButtonText, colour);
+    auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setAutoFillBackground(true); // opaque, so that sbStart hides sbCancel completely
     button->setFocusPolicy(Qt::NoFocus); // the mouse only
@@ -56,20 +46,72 @@ QToolButton* speedButton(QWidget* parent, const char* name, QRect geometry, cons
     return button;
 }
 
-QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text, QFont font)
-{
-    auto* label = place(new QLabel(text, parent), name, geometry);
-    label->setFont(font);
-    return label;
-}
-
-QListView* listBox(QWidget* parent, NameListModel* model, const QString& hint)
+QListView* listBox(QWidget* parent)
 {
     auto* list = new QListView(parent);
-    list->setModel(model);
     list->setUniformItemSizes(true);
-    list->setToolTip(hint);
     return list;
+}
+
+QProgressBar* progressBar(QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setTextVisible(false);
+    bar->setValue(0);
+    return bar;
+}
+
+StatusBar* statusBar(QWidget* parent)
+{
+    static_assert(kStatusPanels.size() == StatusBar::kPanelCount);
+    std::array<int, StatusBar::kPanelCount> widths{};
+    for (int panel = 0; panel < StatusBar::kPanelCount; ++panel)
+        widths[panel] = kStatusPanels[panel].width;
+    auto* bar = new StatusBar(widths, parent);
+    for (int panel = 0; panel < StatusBar::kPanelCount; ++panel)
+        bar->setPanelText(panel, text(kStatusPanels[panel].text));
+    return bar;
+}
+
+QWidget* makeControl(QWidget* parent, const ControlLayout& layout)
+{
+    QWidget* widget = nullptr;
+    // The role a colour is given to: a button's text or a label's.
+    QPalette::ColorRole textRole = QPalette::WindowText;
+    switch (layout.kind) {
+    case ControlKind::speedButton:
+        widget = speedButton(parent);
+        static_cast<QToolButton*>(widget)->setText(text(layout.text));
+        textRole = QPalette::ButtonText;
+        break;
+    case ControlKind::label:
+        widget = new QLabel(text(layout.text), parent);
+        break;
+    case ControlKind::progressBar:
+        widget = progressBar(parent);
+        break;
+    case ControlKind::listBox:
+        widget = listBox(parent);
+        break;
+    case ControlKind::statusBar:
+        widget = statusBar(parent);
+        break;
+    case ControlKind::checkBox:
+        widget = new QCheckBox(text(layout.text), parent);
+        break;
+    }
+    widget->setObjectName(QString::fromLatin1(layout.name));
+    widget->setGeometry(toQRect(layout.rect));
+    if (layout.font)
+        widget->setFont(windowFont(*layout.font));
+    if (layout.colour) {
+        QPalette palette = widget->palette();
+        palette.setColor(textRole, QColor(layout.colour->red, layout.colour->green, layout.colour->blue));
+        widget->setPalette(palette);
+    }
+    if (!layout.hint.empty())
+        widget->setToolTip(text(layout.hint));
+    return widget;
 }
 
 // The bar counts in int; lists never come near that, but the run counts in 64 bits.
@@ -90,55 +132,47 @@ TForm1::TForm1(WorkFolder folder, QWidget* parent)
 {
     // Where the family is missing, a sans serif of similar width keeps the texts inside the
     // window's fixed sizes; the usual sans serif of Linux desktops is too wide.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+    QFont::insertSubstitutions(text(kWindowLayout.fontFamily),
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
                                 QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Тот кто ищет 666, тот всегда найдёт 666"));
-    setFont(windowFont(11));
-    setFixedSize(730, 399);
-    move(284, 214);
+    const Rect& frame = kWindowLayout.rect;
+    setObjectName(QString::fromLatin1(kWindowLayout.name));
+    setWindowTitle(text(kWindowLayout.caption));
+    setFont(windowFont(kWindowLayout.font));
+    setFixedSize(frame.width, frame.height);
+    move(frame.left, frame.top);
     setAutoFillBackground(true);
     // Set before the controls are made, which take it over; the window's ground is the button face.
     QPalette facePalette = windowPalette();
     facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
     setPalette(facePalette);
 
-    // Created in this order, later controls lie above earlier ones: sbStart covers sbCancel.
-    sbCancel = speedButton(this, "sbCancel", {400, 328, 161, 33}, QStringLiteral("Прервать поиск"),
-                           windowFont(16, true), Qt::red);
-    sbStart = speedButton(this, "sbStart", {272, 328, 441, 33}, QStringLiteral("Найти комбинации имён равные \"666\""),
-                          windowFont(13, true), QColor(0, 85, 85));
-    sbStart->setToolTip(QStringLiteral("Запуск поиска комбинаций имён, отчеств и фамилий которые дают число 666"));
+    // Made in the table's order, later controls lie above earlier ones: sbStart covers sbCancel.
+    std::array<QWidget*, kControlCount> controls{};
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        controls[i] = makeControl(this, kWindowLayout.controls[i]);
+    const auto control = [&controls]<typename Widget>(Control name, Widget*& member) {
+        member = static_cast<Widget*>(controls[static_cast<std::size_t>(name)]);
+    };
+    control(Control::sbCancel, sbCancel);
+    control(Control::sbStart, sbStart);
+    control(Control::Label1, Label1);
+    control(Control::Label2, Label2);
+    control(Control::Label3, Label3);
+    control(Control::lFamsCount, lFamsCount);
+    control(Control::lNamesCount, lNamesCount);
+    control(Control::lPatronymicCount, lPatronymicCount);
+    control(Control::ProgressBar1, ProgressBar1);
+    control(Control::lbFams, lbFams);
+    control(Control::lbNames, lbNames);
+    control(Control::lbotch, lbotch);
+    control(Control::StatusBar1, StatusBar1);
+    control(Control::cbLog, cbLog);
 
-    Label1 = label(this, "Label1", {8, 16, 120, 13}, QStringLiteral("Исходных фамилий:"), windowFont(11, true));
-    Label2 = label(this, "Label2", {248, 16, 97, 13}, QStringLiteral("Исходных имён:"), windowFont(11, true));
-    Label3 = label(this, "Label3", {488, 16, 113, 13}, QStringLiteral("Исходных отчеств:"), windowFont(11, true));
-    lFamsCount = label(this, "lFamsCount", {136, 16, 9, 16}, QStringLiteral("0"), windowFont(13, true));
-    lNamesCount = label(this, "lNamesCount", {352, 16, 9, 16}, QStringLiteral("0"), windowFont(13, true));
-    lPatronymicCount = label(this, "lPatronymicCount", {608, 16, 9, 16}, QStringLiteral("0"), windowFont(13, true));
-    for (QLabel* count : {lFamsCount, lNamesCount, lPatronymicCount})
-        setTextColour(count, QPalette::WindowText, Qt::darkBlue);
-
-    ProgressBar1 = place(new QProgressBar(this), "ProgressBar1", {0, 368, 730, 12});
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setValue(0);
-
-    lbFams = place(listBox(this, m_famsModel, QStringLiteral("Список исходных фамилий")), "lbFams",
-                   {8, 40, 233, 281});
-    lbNames = place(listBox(this, m_namesModel, QStringLiteral("Список исходных имён")), "lbNames",
-                    {248, 40, 233, 281});
-    lbotch = place(listBox(this, m_otchsModel, QStringLiteral("Список исходных отчеств")), "lbotch",
-                   {488, 40, 233, 281});
-
-    StatusBar1 = place(new StatusBar(kPanelWidths, this), "StatusBar1", {0, 380, 730, 19});
-    StatusBar1->setPanelText(0, QStringLiteral("Всего соответствий:"));
-    for (int method = 1; method <= 3; ++method)
-        StatusBar1->setPanelText(method, QStringLiteral("Методом %1:").arg(method));
-
-    cbLog = place(new QCheckBox(QStringLiteral("Создавать списки найденых имён"), this), "cbLog", {8, 336, 233, 17});
+    lbFams->setModel(m_famsModel);
+    lbNames->setModel(m_namesModel);
+    lbotch->setModel(m_otchsModel);
     cbLog->setChecked(true);
-    cbLog->setToolTip(QStringLiteral("Создавать ли списки с именами которые = 666 ?"));
 
     setTabOrder(lbFams, lbNames);
     setTabOrder(lbNames, lbotch);

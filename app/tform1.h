@@ -5,7 +5,7 @@
 
 #include "app/name_list_model.h"
 #include "app/status_bar.h"
-#include "app/work_folder.h"
+#include "desktop/work_folder.h"
 #include "run/pacer.h"
 #include "run/search_run.h"
 

@@ -1,9 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE=<source root> -DMANIFEST=<layering.txt> -P check_layering.cmake
 # Fails, naming each file and line, when a file includes a header of a folder that its targets
-# neither link nor are passed on by what they link.
+# neither link nor are passed on by what they link, among the folders this build has targets in.
 
 file(STRINGS ${MANIFEST} lines)
+# A folder with no targets in this build (the Qt window in a Windows build, the Win32 window in a
+# Linux one) cannot be linked here; the build that has it checks the includes of it.
+set(built "")
+foreach(line ${lines})
+  string(REGEX REPLACE " .*" "" folder "${line}")
+  list(APPEND built ${folder})
+endforeach()
 set(wrong 0)
 foreach(line ${lines})
   string(REPLACE " " ";" allowed "${line}")
@@ -13,7 +20,7 @@ foreach(line ${lines})
     file(STRINGS ${path} includes REGEX "^#include \"")
     foreach(include ${includes})
       if(include MATCHES "^#include \"(.+)/[^/]+\"")
-        if(NOT CMAKE_MATCH_1 IN_LIST allowed)
+        if(NOT CMAKE_MATCH_1 IN_LIST allowed AND CMAKE_MATCH_1 IN_LIST built)
           file(RELATIVE_PATH name ${SOURCE} ${path})
           message("${name}: ${include}: ${folder} does not link ${CMAKE_MATCH_1}")
           math(EXPR wrong "${wrong} + 1")

@@ -1,36 +1,13 @@
-#include "app/work_folder.h"
+#include "desktop/work_folder.h"
 
-#include "files/text_file.h"
-#include "lists/list_loading.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include "files/file_system.h"
+#include "lists/input_lists.h"
 
 #include <algorithm>
 
 namespace morvane {
 
 namespace {
-
-std::filesystem::path toPath(const QString& path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString toQString(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
 
 bool holdsAList(const std::filesystem::path& dir)
 {
@@ -42,25 +19,18 @@ bool holdsAList(const std::filesystem::path& dir)
 
 } // namespace
 
-std::filesystem::path programFolder()
-{
-    return toPath(QCoreApplication::applicationDirPath());
-}
-
 WorkFolder chooseWorkFolder(const std::filesystem::path& programDir)
 {
     if (holdsAList(programDir))
         return {programDir, {}};
-    // An installation (samples beside bin/) is one even where its bin/ may be written to, as in
-    // ~/.local/bin or an unpacked archive: lists do not belong among the programs there.
+    // An installation (its samples beside the program) is one even where the program's folder may
+    // be written to, as ~/.local/bin, an unpacked archive or a per-user install on Windows: lists
+    // do not belong among the programs there.
     const std::filesystem::path samples = (programDir / MORVANE_SAMPLES_FROM_BIN).lexically_normal();
     std::error_code ignored;
-    // The system's own test of writing, which knows about root, read-only mounts and access lists.
-    if (!std::filesystem::is_directory(samples, ignored) && QFileInfo(toQString(programDir)).isWritable())
+    if (!std::filesystem::is_directory(samples, ignored) && mayWriteTo(programDir))
         return {programDir, {}};
-    const std::filesystem::path dataHome =
-        toPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    return {dataHome / "morvane", samples};
+    return {userDataFolder(), samples};
 }
 
 void prepareWorkFolder(const WorkFolder& folder)
