@@ -6,11 +6,12 @@
 # tested under Wine (tests/windows_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 build=build/test
 rm -rf "$build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Built as Debian builds its packages, since tests/package_test.sh packs this build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_DEBIAN_BUILD_FLAGS=ON
 cmake --build "$build"
 # A test that hangs fails after ten minutes rather than holding up the whole run.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --timeout 600

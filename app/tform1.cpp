@@ -17,16 +17,6 @@ namespace {
 
 constexpr std::array<int, StatusBar::kPanelCount> kPanelWidths{250, 150, 150, 150};
 
-// Font sizes are character heights in pixels: the window's layout is fixed in pixels.
-QFont windowFont(int pixelHeight, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
 template <typename Widget>
 Widget* place(Widget* widget, const char* name, QRect geometry)
 {
@@ -49,7 +39,8 @@ QToolButton* speedButton(QWidget* parent, const char* name, QRect geometry, cons
     button->setText(text);
     button->setFont(font);
     setTextColour(button, QPalette::ButtonText, colour);
-    button->setAutoRaise(true);
+    // Not flat: drawn raised at rest and sunken while pressed, as a speed button is.
+    button->setAutoRaise(false);
     button->setAutoFillBackground(true); // opaque, so that sbStart hides sbCancel completely
     button->setFocusPolicy(Qt::NoFocus); // the mouse only
     button->setCursor(Qt::PointingHandCursor);
@@ -88,11 +79,6 @@ TForm1::TForm1(WorkFolder folder, QWidget* parent)
     , m_namesModel(new NameListModel(this))
     , m_otchsModel(new NameListModel(this))
 {
-    // Where the family is missing, a sans serif of similar width keeps the texts inside the
-    // window's fixed sizes; the usual sans serif of Linux desktops is too wide.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тот кто ищет 666, тот всегда найдёт 666"));
     setFont(windowFont(11));
