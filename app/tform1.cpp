@@ -1,12 +1,15 @@
 #include "app/tform1.h"
 
+#include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/window_palette.h"
 #include "lists/list_loading.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 
 #include <algorithm>
 #include <climits>
@@ -131,6 +134,18 @@ TForm1::TForm1(WorkFolder folder, QWidget* parent)
     setTabOrder(lbotch, cbLog);
     lbFams->setFocus();
 
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    // A popup is a window of its own, which takes neither its parent's palette nor its font.
+    m_contextMenu->setPalette(windowPalette());
+    m_contextMenu->setFont(windowFont(11));
+    m_openListsFolder = m_contextMenu->addAction(QStringLiteral("Открыть папку со списками"), this,
+                                                 &TForm1::openListsFolder);
+    m_openListsFolder->setObjectName(QStringLiteral("openListsFolder"));
+    m_openResultsPage = m_contextMenu->addAction(QStringLiteral("Открыть страницу результатов"), this,
+                                                 &TForm1::openResultsPage);
+    m_openResultsPage->setObjectName(QStringLiteral("openResultsPage"));
+
     connect(sbStart, &QToolButton::clicked, this, &TForm1::sbStartClick);
     connect(sbCancel, &QToolButton::clicked, this, &TForm1::sbCancelClick);
 
@@ -204,6 +219,42 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+std::filesystem::path TForm1::resultsPage() const
+{
+    return m_folder.path / "out" / "index.html";
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::error_code ignored;
+    m_openResultsPage->setEnabled(std::filesystem::is_regular_file(resultsPage(), ignored));
+    // Not exec(): a menu opened during a run must not hold the run up.
+    m_contextMenu->popup(event->globalPos());
+}
+
+namespace {
+
+// Without a file manager or a browser the user still learns where the folder or the page is.
+void openOrSay(QWidget* parent, const std::filesystem::path& path)
+{
+    const QString name = toQString(path);
+    if (!openOnDesktop(QUrl::fromLocalFile(name)))
+        showMessageBox(parent, QMessageBox::Warning, QCoreApplication::applicationName(),
+                       QStringLiteral("Не удалось открыть %1").arg(QDir::toNativeSeparators(name)));
+}
+
+} // namespace
+
+void TForm1::openListsFolder()
+{
+    openOrSay(this, m_folder.path);
+}
+
+void TForm1::openResultsPage()
+{
+    openOrSay(this, resultsPage());
 }
 
 void TForm1::setStartVisible(bool visible)

@@ -23,15 +23,6 @@ std::filesystem::path toPath(const QString& path)
 #endif
 }
 
-QString toQString(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
-
 bool holdsAList(const std::filesystem::path& dir)
 {
     return std::any_of(kListFileNames.begin(), kListFileNames.end(), [&dir](const char* name) {
@@ -41,6 +32,15 @@ bool holdsAList(const std::filesystem::path& dir)
 }
 
 } // namespace
+
+QString toQString(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+#endif
+}
 
 std::filesystem::path programFolder()
 {

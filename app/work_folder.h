@@ -2,6 +2,8 @@
 
 // The folder the window reads its lists from and writes out/ into.
 
+#include <QString>
+
 #include <filesystem>
 
 namespace morvane {
@@ -11,6 +13,9 @@ struct WorkFolder {
     /// The installed sample lists that fill in the lists `path` lacks; empty beside the program.
     std::filesystem::path samples{};
 };
+
+/// A path as Qt names it: the system's bytes of a file name on POSIX, UTF-16 on Windows.
+QString toQString(const std::filesystem::path& path);
 
 /// The folder of the running program.
 std::filesystem::path programFolder();

@@ -1,5 +1,6 @@
 // The window, driven as a user drives it: clicks through QTest, message boxes read instead of shown.
 
+#include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/tform1.h"
 #include "report/letter_pages.h"
@@ -44,6 +45,8 @@ class WindowTest : public QObject {
 
 private:
     std::vector<ShownMessage> m_shown;
+    std::vector<QUrl> m_opened;
+    bool m_openerSucceeds = true;
     std::unique_ptr<TempDir> m_dir;
 
     template <typename Widget = QWidget>
@@ -79,6 +82,12 @@ private Q_SLOTS:
     void init()
     {
         m_shown.clear();
+        m_opened.clear();
+        m_openerSucceeds = true;
+        setDesktopOpener([this](const QUrl& url) {
+            m_opened.push_back(url);
+            return m_openerSucceeds;
+        });
         m_dir = std::make_unique<TempDir>();
         setMessageBoxHandler([this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
             m_shown.push_back({icon, caption, text});
@@ -87,6 +96,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setDesktopOpener({});
         setMessageBoxHandler({});
         m_dir.reset();
     }
@@ -516,6 +526,72 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
         QVERIFY2(std::filesystem::exists(letterFilePath(out, kDenseMatchLetter)), "the refused run deleted nothing");
         QVERIFY(readFile(out / "index.html").ends_with("</body></html>\r\n"));
+    }
+
+    /// Opens the window's context menu as `reason` does and returns it, shown.
+    static QMenu* openContextMenu(TForm1& form, QContextMenuEvent::Reason reason)
+    {
+        // The right button on the window's face; the menu key goes to the widget with the focus.
+        QWidget* receiver = reason == QContextMenuEvent::Mouse ? static_cast<QWidget*>(&form) : form.focusWidget();
+        const QPoint point = reason == QContextMenuEvent::Mouse ? QPoint(600, 345) : QPoint(10, 10);
+        QContextMenuEvent event(reason, point, receiver->mapToGlobal(point));
+        QApplication::sendEvent(receiver, &event);
+        auto* menu = control<QMenu>(form, "contextMenu");
+        return menu->isVisible() ? menu : nullptr;
+    }
+
+    void contextMenuOpensTheListsFolder_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addRow("right button") << int(QContextMenuEvent::Mouse);
+        QTest::addRow("menu key") << int(QContextMenuEvent::Keyboard);
+    }
+
+    void contextMenuOpensTheListsFolder()
+    {
+        QFETCH(int, reason);
+        useSmallFixture();
+        auto form = openWindow();
+        QMenu* menu = openContextMenu(*form, QContextMenuEvent::Reason(reason));
+        QVERIFY(menu);
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts, (QStringList{"Открыть папку со списками", "Открыть страницу результатов"}));
+        // No run has written a page yet.
+        QVERIFY(!control<QAction>(*form, "openResultsPage")->isEnabled());
+        menu->close();
+
+        control<QAction>(*form, "openListsFolder")->trigger();
+        QCOMPARE(m_opened, (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(m_dir->path().string()))}));
+        QVERIFY(m_shown.empty());
+    }
+
+    void contextMenuOpensTheResultsPageOnceARunHasWrittenIt()
+    {
+        useSmallFixture();
+        auto form = openWindow();
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        QMenu* menu = openContextMenu(*form, QContextMenuEvent::Mouse);
+        QVERIFY(menu);
+        QVERIFY(control<QAction>(*form, "openResultsPage")->isEnabled());
+        menu->close();
+
+        control<QAction>(*form, "openResultsPage")->trigger();
+        const QString page = QString::fromStdString((m_dir->path() / "out" / "index.html").string());
+        QCOMPARE(m_opened, (std::vector<QUrl>{QUrl::fromLocalFile(page)}));
+    }
+
+    void withoutAProgramToOpenItTheFolderIsNamed()
+    {
+        m_openerSucceeds = false;
+        auto form = openWindow();
+        m_shown.clear(); // the missing lists
+        control<QAction>(*form, "openListsFolder")->trigger();
+        QCOMPARE(m_opened.size(), 1u);
+        QCOMPARE(shownTexts(),
+                 (std::vector<QString>{"Morvane|Не удалось открыть " + QString::fromStdString(m_dir->path().string())}));
+        QCOMPARE(m_shown[0].icon, QMessageBox::Warning);
     }
 };
 
