@@ -23,6 +23,7 @@ expected=(
     share/man/man1/morvane-cli.1.gz
     share/bash-completion/completions/morvane-cli
     share/doc/morvane/README.md
+    share/doc/morvane/README.ru.md
     share/doc/morvane/changelog.gz
     share/doc/morvane/copyright
 )
