@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <climits>
@@ -42,7 +43,12 @@ QToolButton* speedButton(QWidget* parent, const char* name, QRect geometry, cons
     button->setText(text);
     button->setFont(font);
     setTextColour(button, QPalette::ButtonText, colour);
-    // Not flat: drawn raised at rest and sunken while pressed, as a speed button is.
+    // Not flat: raised at rest and sunken while pressed, with the bevel of Qt's Windows style, which
+    // keeps the face one flat button colour where Fusion would shade it.
+    if (QStyle* bevel = QStyleFactory::create(QStringLiteral("Windows"))) {
+        bevel->setParent(button);
+        button->setStyle(bevel);
+    }
     button->setAutoRaise(false);
     button->setAutoFillBackground(true); // opaque, so that sbStart hides sbCancel completely
     button->setFocusPolicy(Qt::NoFocus); // the mouse only

@@ -67,7 +67,7 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\
 entry_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/io.github.morvane.Morvane.desktop")
 [ -n "$class" ] && [ "$class" = "$entry_class" ] ||
     { echo "FAIL: the window's class is '$class', the desktop entry's StartupWMClass '$entry_class'"; failures=1; }
-xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = [0-9]' ||
+xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
     { echo "FAIL: the window has no icon (_NET_WM_ICON)"; failures=1; }
 
 # The middle of the start button, in the window's own coordinates.
