@@ -8,7 +8,7 @@
 # manual page, each line of the examples between .nf and .fi.
 set -uo pipefail
 source_dir=$1
-prefix=$2
+prefix=$(realpath "$2")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
