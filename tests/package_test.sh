@@ -19,14 +19,21 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Info tags are printed for the record; an error, a warning or a hardening tag fails.
-lintian --info --display-info "$deb" >"$scratch/lintian" 2>&1 || true
-cat "$scratch/lintian"
-if grep -qE '^[EW]: ' "$scratch/lintian"; then
-    fail "lintian finds errors or warnings in $(basename "$deb")"
-fi
-if grep -qE '^.: [^ ]+: hardening-no-' "$scratch/lintian"; then
-    fail "the programs lack Debian's hardening: configure with -DMORVANE_DEBIAN_BUILD_FLAGS=ON"
+# Info tags are printed for the record; an error, a warning or a hardening tag fails. Left as
+# they are: .comment in the programs (CPack strips as plain strip does) and the sample lists
+# taken for documentation by their .txt (they are the data the window starts from).
+if ! command -v lintian >/dev/null; then
+    fail "lintian is not installed (scripts/install-deps.sh --tests installs it)"
+else
+    # lintian's own status is not 0 where it has findings: those are read from what it prints.
+    lintian --display-info "$deb" >"$scratch/lintian" 2>&1 || true
+    cat "$scratch/lintian"
+    if grep -qE '^[EW]: ' "$scratch/lintian"; then
+        fail "lintian finds errors or warnings in $(basename "$deb")"
+    fi
+    if grep -qE '^.: [^ ]+: hardening-no-' "$scratch/lintian"; then
+        fail "the programs lack Debian's hardening: configure with -DMORVANE_DEBIAN_BUILD_FLAGS=ON"
+    fi
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
