@@ -593,6 +593,29 @@ private Q_SLOTS:
                  (std::vector<QString>{"Morvane|Не удалось открыть " + QString::fromStdString(m_dir->path().string())}));
         QCOMPARE(m_shown[0].icon, QMessageBox::Warning);
     }
+
+    void messageBoxesUseTheWindowsTypeface()
+    {
+        useSmallFixture();
+        auto form = openWindow();
+        setMessageBoxHandler({});
+        std::optional<QFontInfo> shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                shown = QFontInfo(label->font());
+            box->close();
+        });
+        showMessageBox(form.get(), QMessageBox::Information, QStringLiteral("Поиск завершен"),
+                       QStringLiteral("Поиск соответствий завершен"));
+
+        QVERIFY2(shown, "no message box was shown");
+        const QFontInfo window(form->font());
+        QCOMPARE(shown->family(), window.family());
+        QCOMPARE(shown->pixelSize(), window.pixelSize());
+    }
 };
 
 } // namespace morvane
