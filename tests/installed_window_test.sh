@@ -67,8 +67,11 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\
 entry_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/io.github.morvane.Morvane.desktop")
 [ -n "$class" ] && [ "$class" = "$entry_class" ] ||
     { echo "FAIL: the window's class is '$class', the desktop entry's StartupWMClass '$entry_class'"; failures=1; }
-xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
-    { echo "FAIL: the window has no icon (_NET_WM_ICON)"; failures=1; }
+# Into a file: xprop draws the icon in text, more than a pipe holds, and a reader that stops at
+# the first line would end it by SIGPIPE.
+xprop -id "$window" _NET_WM_ICON >"$scratch/icon"
+grep -q '^_NET_WM_ICON(CARDINAL) = ' "$scratch/icon" ||
+    { echo "FAIL: the window has no icon: $(head -1 "$scratch/icon")"; failures=1; }
 
 # The middle of the start button, in the window's own coordinates.
 xdotool mousemove --window "$window" 492 344 click 1
