@@ -31,7 +31,7 @@ std::string groupDigits(long long number)
     const std::string digits = std::to_string(number);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0)
+        if (i > 0 && (digits.size() - i) % 3 == 0)
             grouped += "\u00a0";
         grouped += digits[i];
     }

@@ -533,7 +533,7 @@ private Q_SLOTS:
     {
         // The right button on the window's face; the menu key goes to the widget with the focus.
         QWidget* receiver = reason == QContextMenuEvent::Mouse ? static_cast<QWidget*>(&form) : form.focusWidget();
-        const QPoint point = reason == QContextMenuEvent::Mouse ? QPoint(600, 345) : QPoint(10, 10);
+        const QPoint point = reason == QContextMenuEvent::Mouse ? QPoint(256, 345) : QPoint(10, 10);
         QContextMenuEvent event(reason, point, receiver->mapToGlobal(point));
         QApplication::sendEvent(receiver, &event);
         auto* menu = control<QMenu>(form, "contextMenu");
