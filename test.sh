@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything from nothing and runs every test: the whole program (the window's tests
-# headless), its packages unpacked and tried, then the core and the command line again under
+# headless), its packages checked by lintian, unpacked and tried, then the core and the command line again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target where
 # clang's libFuzzer is present, then the core and the command line cross-built for Windows and
 # tested under Wine (tests/windows_test.sh).

@@ -65,8 +65,10 @@ failures=0
 # WM_CLASS(STRING) = "instance", "class"
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
 entry_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/io.github.morvane.Morvane.desktop")
-[ -n "$class" ] && [ "$class" = "$entry_class" ] ||
-    { echo "FAIL: the window's class is '$class', the desktop entry's StartupWMClass '$entry_class'"; failures=1; }
+if [ -z "$class" ] || [ "$class" != "$entry_class" ]; then
+    echo "FAIL: the window's class is '$class', the desktop entry's StartupWMClass '$entry_class'"
+    failures=1
+fi
 # Into a file: xprop draws the icon in text, more than a pipe holds, and a reader that stops at
 # the first line would end it by SIGPIPE.
 xprop -id "$window" _NET_WM_ICON >"$scratch/icon"
