@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole program (the window's tests headless) and the
-# layering check, its packages unpacked and tried, then the core and the command line again
-# under AddressSanitizer and UndefinedBehaviorSanitizer in a clang build that also holds the fuzz
-# targets, a short run of each of those, then the core and the command line cross-built for
+# layering check, its packages checked by lintian, unpacked and tried, then the core and the
+# command line again under AddressSanitizer and UndefinedBehaviorSanitizer in a clang build that
+# also holds the fuzz targets, a short run of each of those, then the programs cross-built for
 # Windows and tested under Wine (tests/windows_test.sh).
 #
 # Every build goes through ccache and keeps its tree, so a second run rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -16,7 +16,8 @@ launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccach
 jobs=$(nproc)
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+# Built as Debian builds its packages, since tests/package_test.sh packs this build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_DEBIAN_BUILD_FLAGS=ON "${launcher[@]}"
 cmake --build "$build"
 # A test that hangs fails after ten minutes rather than holding up the whole run.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$jobs"

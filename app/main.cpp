@@ -4,6 +4,7 @@
 #include "desktop/work_folder.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +13,10 @@ int main(int argc, char* argv[])
     // to the window's caption.
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+    // The desktop entry the windows belong to (Wayland's app id), and its icon for every window,
+    // message boxes included, from the program itself: a build tree shows it too.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" MORVANE_APP_ID ".svg")));
     // A desktop theme's own style may draw over the window's palette or change its metrics;
     // Fusion draws the designed layout in the window's colours everywhere.
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -23,8 +23,10 @@ void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& capt
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    // A dialog is a window of its own: it takes the application's palette, not its parent's.
+    // A dialog is a window of its own: it takes the application's palette and font, not its
+    // parent's.
     box.setPalette(windowPalette());
+    box.setFont(windowFont(11));
     box.exec();
 }
 

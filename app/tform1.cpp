@@ -1,13 +1,17 @@
 #include "app/tform1.h"
 
+#include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/window_palette.h"
 #include "desktop/window_layout.h"
 #include "lists/list_loading.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <climits>
@@ -22,13 +26,9 @@ QString text(std::string_view utf8)
 }
 
 // Font sizes are character heights in pixels: the window's layout is fixed in pixels.
-QFont windowFont(FontLayout layout)
+QFont layoutFont(FontLayout layout)
 {
-    QFont font(text(kWindowLayout.fontFamily));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(layout.height);
-    font.setBold(layout.bold);
-    return font;
+    return windowFont(layout.height, layout.bold);
 }
 
 QRect toQRect(Rect rect)
@@ -39,7 +39,13 @@ QRect toQRect(Rect rect)
 QToolButton* speedButton(QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
+    // Not flat: raised at rest and sunken while pressed, with the bevel of Qt's Windows style, which
+    // keeps the face one flat button colour where Fusion would shade it.
+    if (QStyle* bevel = QStyleFactory::create(QStringLiteral("Windows"))) {
+        bevel->setParent(button);
+        button->setStyle(bevel);
+    }
+    button->setAutoRaise(false);
     button->setAutoFillBackground(true); // opaque, so that sbStart hides sbCancel completely
     button->setFocusPolicy(Qt::NoFocus); // the mouse only
     button->setCursor(Qt::PointingHandCursor);
@@ -103,7 +109,7 @@ QWidget* makeControl(QWidget* parent, const ControlLayout& layout)
     widget->setObjectName(QString::fromLatin1(layout.name));
     widget->setGeometry(toQRect(layout.rect));
     if (layout.font)
-        widget->setFont(windowFont(*layout.font));
+        widget->setFont(layoutFont(*layout.font));
     if (layout.colour) {
         QPalette palette = widget->palette();
         palette.setColor(textRole, QColor(layout.colour->red, layout.colour->green, layout.colour->blue));
@@ -130,15 +136,10 @@ TForm1::TForm1(WorkFolder folder, QWidget* parent)
     , m_namesModel(new NameListModel(this))
     , m_otchsModel(new NameListModel(this))
 {
-    // Where the family is missing, a sans serif of similar width keeps the texts inside the
-    // window's fixed sizes; the usual sans serif of Linux desktops is too wide.
-    QFont::insertSubstitutions(text(kWindowLayout.fontFamily),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
     const Rect& frame = kWindowLayout.rect;
     setObjectName(QString::fromLatin1(kWindowLayout.name));
     setWindowTitle(text(kWindowLayout.caption));
-    setFont(windowFont(kWindowLayout.font));
+    setFont(layoutFont(kWindowLayout.font));
     setFixedSize(frame.width, frame.height);
     move(frame.left, frame.top);
     setAutoFillBackground(true);
@@ -178,6 +179,18 @@ TForm1::TForm1(WorkFolder folder, QWidget* parent)
     setTabOrder(lbNames, lbotch);
     setTabOrder(lbotch, cbLog);
     lbFams->setFocus();
+
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    // A popup is a window of its own, which takes neither its parent's palette nor its font.
+    m_contextMenu->setPalette(windowPalette());
+    m_contextMenu->setFont(windowFont(11));
+    m_openListsFolder = m_contextMenu->addAction(QStringLiteral("Открыть папку со списками"), this,
+                                                 &TForm1::openListsFolder);
+    m_openListsFolder->setObjectName(QStringLiteral("openListsFolder"));
+    m_openResultsPage = m_contextMenu->addAction(QStringLiteral("Открыть страницу результатов"), this,
+                                                 &TForm1::openResultsPage);
+    m_openResultsPage->setObjectName(QStringLiteral("openResultsPage"));
 
     connect(sbStart, &QToolButton::clicked, this, &TForm1::sbStartClick);
     connect(sbCancel, &QToolButton::clicked, this, &TForm1::sbCancelClick);
@@ -254,6 +267,42 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+std::filesystem::path TForm1::resultsPage() const
+{
+    return m_folder.path / "out" / "index.html";
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::error_code ignored;
+    m_openResultsPage->setEnabled(std::filesystem::is_regular_file(resultsPage(), ignored));
+    // Not exec(): a menu opened during a run must not hold the run up.
+    m_contextMenu->popup(event->globalPos());
+}
+
+namespace {
+
+// Without a file manager or a browser the user still learns where the folder or the page is.
+void openOrSay(QWidget* parent, const std::filesystem::path& path)
+{
+    const QString name = toQString(path);
+    if (!openOnDesktop(QUrl::fromLocalFile(name)))
+        showMessageBox(parent, QMessageBox::Warning, QCoreApplication::applicationName(),
+                       QStringLiteral("Не удалось открыть %1").arg(QDir::toNativeSeparators(name)));
+}
+
+} // namespace
+
+void TForm1::openListsFolder()
+{
+    openOrSay(this, m_folder.path);
+}
+
+void TForm1::openResultsPage()
+{
+    openOrSay(this, resultsPage());
 }
 
 void TForm1::setStartVisible(bool visible)

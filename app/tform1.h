@@ -9,9 +9,11 @@
 #include "run/pacer.h"
 #include "run/search_run.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QWidget>
@@ -43,11 +45,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// The right button or the menu key on the window's face: where the lists and pages are.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FormCreate();
     void sbStartClick();
     void sbCancelClick();
+
+    void openListsFolder();
+    void openResultsPage();
+    /// out/index.html of the work folder, once a run has written one.
+    std::filesystem::path resultsPage() const;
 
     void showLists();
     /// Puts the run's latest panel texts and bar position on screen.
@@ -68,6 +77,10 @@ private:
     QListView* lbotch;
     StatusBar* StatusBar1;
     QCheckBox* cbLog;
+    // The context menu and its items, "openListsFolder" and "openResultsPage" by their object names.
+    QMenu* m_contextMenu;
+    QAction* m_openListsFolder;
+    QAction* m_openResultsPage;
 
     WorkFolder m_folder;
     InputLists m_lists;

@@ -45,4 +45,22 @@ QPalette windowPalette()
     return palette;
 }
 
+QFont windowFont(int pixelHeight, bool bold)
+{
+    // Where the family is missing, a sans serif of similar width keeps the texts inside the
+    // window's fixed sizes; the usual sans serif of Linux desktops is too wide.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace morvane

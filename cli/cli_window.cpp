@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace morvane {
 
@@ -21,6 +22,20 @@ std::string formatDuration(std::chrono::duration<double> duration)
     else
         std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
     return text;
+}
+
+/// The number with its digits in groups of three, parted as Russian text parts them, by a
+/// no-break space: 1 234 567.
+std::string groupDigits(long long number)
+{
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += "\u00a0";
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 /// The first `columns` characters of UTF-8 text; every character of the line takes one column.
@@ -39,9 +54,20 @@ std::string cutToColumns(std::string text, std::size_t columns)
 
 } // namespace
 
-CliWindow::CliWindow(bool showProgress)
-    : m_showProgress(showProgress)
+ProgressStyle progressStyleOf(std::FILE* stream)
 {
+    if (!isTerminal(stream))
+        return ProgressStyle::none;
+    const char* term = std::getenv("TERM");
+    return term && std::string_view(term) == "dumb" ? ProgressStyle::plainLines : ProgressStyle::redrawn;
+}
+
+CliWindow::CliWindow(ProgressStyle style)
+    : m_style(style)
+    , m_drawPacer(style == ProgressStyle::plainLines ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(100))
+{
+    if (style != ProgressStyle::redrawn)
+        return; // a plain line is worth its place only once the run has gone on a while
     m_drawPacer.expire(); // the line shows from the run's first look
 }
 
@@ -49,7 +75,7 @@ void CliWindow::processEvents()
 {
     if (stopRequested() && m_run)
         m_run->requestStop();
-    if (m_showProgress && m_drawPacer.due())
+    if (m_style != ProgressStyle::none && m_drawPacer.due())
         drawProgress();
 }
 
@@ -62,16 +88,26 @@ void CliWindow::drawProgress()
         left = formatDuration(elapsed * static_cast<double>(m_maximum - m_position) / static_cast<double>(m_position));
 
     const long long found = m_run ? static_cast<long long>(m_run->counts().total) : 0;
-    std::string line = "Фамилий: " + std::to_string(m_position) + " из " + std::to_string(m_maximum)
-                       + ", найдено: " + std::to_string(found) + ", прошло " + formatDuration(elapsed)
-                       + ", осталось " + left;
+    const long long percent = m_maximum > 0 ? m_position * 100 / m_maximum : 0;
+    const double seconds = elapsed.count();
+    const long long rate = seconds > 0 ? static_cast<long long>(static_cast<double>(m_position) / seconds) : 0;
+    std::string line = "Фамилий: " + groupDigits(m_position) + " из " + groupDigits(m_maximum) + " ("
+                       + std::to_string(percent) + "%), " + groupDigits(rate) + " в секунду, найдено: "
+                       + groupDigits(found) + ", прошло " + formatDuration(elapsed) + ", осталось " + left;
+    if (m_style == ProgressStyle::plainLines) {
+        if (std::fprintf(stderr, "%s\n", line.c_str()) < 0 || std::fflush(stderr) != 0) {
+            m_writeError = errno;
+            m_style = ProgressStyle::none;
+        }
+        return;
+    }
     // One column short of the width: some terminals wrap as soon as the last column is written,
     // and a wrapped line leaves a row behind at every redraw.
     if (const int columns = terminalColumns(stderr); columns > 0)
         line = cutToColumns(std::move(line), static_cast<std::size_t>(columns - 1));
     if (std::fprintf(stderr, "\r\033[K%s", line.c_str()) < 0 || std::fflush(stderr) != 0) {
         m_writeError = errno;
-        m_showProgress = false;
+        m_style = ProgressStyle::none;
     }
     m_drawn = true;
 }

@@ -146,7 +146,7 @@ int runCommandLine(int argc, char* argv[])
                   << morvane::encodingName(encodings[i].read) << "\n";
     }
 
-    morvane::CliWindow window(!options.quiet && morvane::isTerminal(stderr));
+    morvane::CliWindow window(options.quiet ? morvane::ProgressStyle::none : morvane::progressStyleOf(stderr));
     morvane::SearchRun run(window);
     window.attach(run);
     morvane::prepareForRun();

@@ -27,10 +27,10 @@ constexpr std::string_view kUsage =
     "      --check          audit the lists instead of searching: entries whose sums\n"
     "                       would be wrong, spaces, empty entries, duplicates\n"
     "      --json           print the summary as one JSON object on one line\n"
-    "      --target N       search for (and --score against) the sum N instead of 666,\n"
-    "                       from 1 to 16065, the largest sum of 255 bytes\n"
-    "      --export FILE    also write every match into FILE as UTF-8: JSON Lines when\n"
-    "                       its name ends in .jsonl, else tab-separated values\n"
+    "      --target N       search for (and --score against) the sum N instead of\n"
+    "                       666, from 1 to 16065, the largest sum of 255 bytes\n"
+    "      --export FILE    also write every match into FILE as UTF-8: JSON Lines\n"
+    "                       when its name ends in .jsonl, else tab-separated values\n"
     "      --score TEXT...  score the words up to the next option, joined by spaces,\n"
     "                       as a run scores a combination, instead of searching;\n"
     "                       --score again for each further text; --score - scores\n"
@@ -96,6 +96,26 @@ std::string optionNamed(const char* word, int code)
         return std::string("--") + known->name;
     const std::string_view text(word);
     return std::string(text.substr(0, text.find('=')));
+}
+
+/// The long options that `word` ("--e" or "--e=x") abbreviates, as "'--encoding' '--export'",
+/// when it abbreviates more than one; empty otherwise.
+std::string ambiguityOf(std::string_view word)
+{
+    if (!word.starts_with("--"))
+        return {};
+    const std::string_view typed = word.substr(2, word.find('=') - 2);
+    if (typed.empty())
+        return {};
+    std::string possibilities;
+    int count = 0;
+    for (auto entry = kLongOptions.begin(); entry != kLongOptions.end() - 1; ++entry) {
+        if (std::string_view(entry->name) == typed)
+            return {};
+        if (std::string_view(entry->name).starts_with(typed))
+            possibilities += std::string(count++ ? " '--" : "'--") + entry->name + "'";
+    }
+    return count > 1 ? possibilities : std::string();
 }
 
 } // namespace
@@ -175,6 +195,10 @@ Options parseCommandLine(int argc, char* argv[])
             // is wrong ("--help=x"), and 0 for an unknown one.
             if (optopt != 0 && std::string_view(argv[word]).starts_with("--"))
                 throw UsageError{"option '" + optionNamed(argv[word], optopt) + "' takes no value"};
+            // Worded as getopt_long's own message, which opterr = 0 keeps from being printed.
+            if (const std::string possibilities = ambiguityOf(argv[word]); !possibilities.empty())
+                throw UsageError{"option '" + optionNamed(argv[word], optopt) + "' is ambiguous; possibilities: "
+                                 + possibilities};
             throw UsageError{"unknown option '" + optionNamed(argv[word], optopt) + "'"};
         }
     }

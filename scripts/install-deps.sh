@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages that are missing: those that building and running the program need,
+# and with --tests also those that only the tests need. Further arguments are packages to add.
+#   scripts/install-deps.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
-# desktop-file-utils and appstream validate the installed desktop entry and metadata; xvfb and
-# xdotool start and click the installed window; dpkg-dev and file find the package's dependencies;
-# libcsv-dev reads the export back in the tests; mingw-w64, GoogleTest's sources and Wine build
-# the Windows programs and run their tests; the i686 compiler builds the 32-bit ones, nsis their
-# installers. wine32 is left out: where the kernel runs no 32-bit programs, it would take the place
-# of the 64-bit Wine. ccache keeps the test script's rebuilds short.
-packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev nlohmann-json3-dev libcsv-dev fonts-liberation2 desktop-file-utils
-          appstream xvfb xdotool dpkg-dev file g++-mingw-w64-x86-64-posix
-          g++-mingw-w64-i686-posix nsis googletest wine wine64 ccache "$@")
+# libqt6svg6 draws the window's icon.
+packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 nlohmann-json3-dev fonts-liberation2)
+
+# libgtest-dev runs the unit tests and libcsv-dev reads the export back; desktop-file-utils,
+# appstream and lintian check the installed desktop entry, metadata and the .deb; xvfb, xdotool and
+# x11-utils (xprop) start, click and inspect the installed window; dpkg-dev and file find the
+# package's dependencies; mingw-w64, GoogleTest's sources and Wine build the Windows programs and
+# run their tests, the i686 compiler builds the 32-bit ones, nsis their installers (wine32 is left
+# out: where the kernel runs no 32-bit programs, it would take the place of the 64-bit Wine); clang
+# builds the sanitizer tree with the fuzz targets; ccache keeps the test script's rebuilds short.
+tests=(libgtest-dev libcsv-dev desktop-file-utils appstream lintian xvfb xdotool x11-utils dpkg-dev file
+       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis googletest wine wine64 clang ccache)
+
+if [ "${1:-}" = --tests ]; then
+    shift
+    packages+=("${tests[@]}")
+fi
+packages+=("$@")
+
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -3,10 +3,11 @@
 # morvane-VERSION-Linux.tar.gz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# dpkg-dev and file find the shared libraries' packages and give Debian's build flags.
+scripts/install-deps.sh dpkg-dev file
 
 build=build/package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF -DMORVANE_DEBIAN_BUILD_FLAGS=ON
 cmake --build "$build"
 rm -rf "$build/packages"
 (cd "$build" && cpack)

@@ -123,12 +123,13 @@ TEST_F(CliTest, AFileErrorDuringTheRunFails)
 
 /// What morvane-cli shows on a terminal of its own, `columns` wide (0: the size script(1) gives
 /// it), as a run is stopped by SIGTERM a tenth of a second after it started.
-std::string shownOnATerminal(const std::filesystem::path& lists, const TempDir& scratch, int columns)
+std::string shownOnATerminal(const std::filesystem::path& lists, const TempDir& scratch, int columns,
+                             const std::string& term = "xterm")
 {
     // script(1) runs the command on a terminal of its own and copies what it shows to stdout.
     const std::string dir = lists.string();
     const std::string command = "script -qfec '" + (columns > 0 ? "stty cols " + std::to_string(columns) + "; " : "")
-                                + MORVANE_CLI " --dir " + dir + " & while [ ! -d " + dir
+                                + "TERM=" + term + " " MORVANE_CLI " --dir " + dir + " & while [ ! -d " + dir
                                 + "/out ]; do sleep 0.05; done; sleep 0.1; kill -TERM $!; wait $!' /dev/null >"
                                 + (scratch.path() / "terminal").string();
     EXPECT_EQ(runShell(command), 128 + SIGTERM);
@@ -164,9 +165,22 @@ TEST_F(CliTest, OnATerminalAProgressLineIsDrawnAndClearedAtTheEnd)
     const std::string shown = shownOnATerminal(lists.path(), scratch, 0);
     // The first line comes at the run's first look, a few milliseconds in.
     EXPECT_TRUE(shown.starts_with("\r\033[KФамилий: ")) << shown;
-    EXPECT_NE(shown.find(" из 20000, найдено: 0, прошло 0:00, осталось "), std::string::npos) << shown;
+    // The digits grouped, the share of the surnames and their rate.
+    EXPECT_NE(shown.find(" из 20\u00a0000 ("), std::string::npos) << shown;
+    EXPECT_NE(shown.find("%), "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" в секунду, найдено: 0, прошло 0:00, осталось "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\033[Kmorvane-cli: Stopped after "), std::string::npos)
         << "the line is cleared before the note and the summary";
+}
+
+TEST_F(CliTest, ATerminalWithoutEscapesGetsNone)
+{
+    if (!hasScript())
+        GTEST_SKIP() << "no script(1) here to give the program a terminal";
+    writeSlowLists(lists.path());
+    const std::string shown = shownOnATerminal(lists.path(), scratch, 0, "dumb");
+    EXPECT_EQ(shown.find('\033'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("morvane-cli: Stopped after "), std::string::npos) << shown;
 }
 
 TEST_F(CliTest, TheProgressLineFitsANarrowTerminal)

@@ -20,10 +20,12 @@ expected=(
     share/morvane/samples/fams.txt
     share/morvane/samples/names.txt
     share/morvane/samples/otch.txt
-    share/man/man1/morvane-cli.1
+    share/man/man1/morvane-cli.1.gz
     share/bash-completion/completions/morvane-cli
     share/doc/morvane/README.md
-    share/doc/morvane/LICENSE
+    share/doc/morvane/README.ru.md
+    share/doc/morvane/changelog.gz
+    share/doc/morvane/copyright
 )
 if [ "$with_window" = ON ]; then
     expected+=(
@@ -31,7 +33,7 @@ if [ "$with_window" = ON ]; then
         "share/applications/$id.desktop"
         "share/icons/hicolor/scalable/apps/$id.svg"
         "share/metainfo/$id.metainfo.xml"
-        share/man/man1/morvane.1
+        share/man/man1/morvane.1.gz
     )
 fi
 
@@ -49,7 +51,10 @@ done
 # One version everywhere: the program, the manual pages and the metadata.
 version=$("$prefix/bin/morvane-cli" --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -1)
 [ -n "$version" ] || fail "morvane-cli --version prints no version"
-grep -q "\"Morvane $version\"" "$prefix/share/man/man1/morvane-cli.1" || fail "morvane-cli.1 does not carry version $version"
+zgrep -q "\"Morvane $version\"" "$prefix/share/man/man1/morvane-cli.1.gz" || fail "morvane-cli.1 does not carry version $version"
+# The changelog is the release notes: its newest entry is this version, of the metadata's date.
+changelog=$prefix/share/doc/morvane/changelog.gz
+zcat "$changelog" | sed -n 1p | grep -q "^morvane ($version) " || fail "the changelog's newest entry is not version $version"
 
 if [ "$with_window" = ON ]; then
     desktop=$prefix/share/applications/$id.desktop
@@ -60,10 +65,11 @@ if [ "$with_window" = ON ]; then
         echo "desktop-file-validate is not installed: the desktop entry is not validated"
     fi
     if command -v appstreamcli >/dev/null; then
-        appstreamcli validate --no-net "$metainfo" >/dev/null || {
-            appstreamcli validate --no-net "$metainfo"
-            fail "appstreamcli rejects $id.metainfo.xml"
-        }
+        # Pedantic: nothing beyond the note on the capitals of the reverse-DNS id, which the
+        # desktop entry's name shares and which cannot change without losing its users' settings.
+        notes=$(appstreamcli validate --pedantic --no-net "$metainfo" | grep -E '^[EWIP]:' |
+            grep -v 'cid-contains-uppercase-letter')
+        [ -z "$notes" ] || fail "appstreamcli validate --pedantic notes on $id.metainfo.xml: $notes"
     else
         echo "appstreamcli is not installed: the metadata are not validated"
     fi
@@ -73,10 +79,17 @@ if [ "$with_window" = ON ]; then
     [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not an installed icon"
     grep -q '^Name\[ru\]=' "$desktop" || fail "the desktop entry has no Name[ru]"
     grep -q '^Comment\[ru\]=' "$desktop" || fail "the desktop entry has no Comment[ru]"
+    # The window's class, which the installed window test holds to the window itself.
+    grep -q '^StartupWMClass=.' "$desktop" || fail "the desktop entry has no StartupWMClass"
+    grep -q '^StartupNotify=true$' "$desktop" || fail "the desktop entry does not ask for startup notification"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "the metadata do not launch $id.desktop"
     grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata do not carry version $version"
-    grep -q "\"Morvane $version\"" "$prefix/share/man/man1/morvane.1" || fail "morvane.1 does not carry version $version"
+    zgrep -q "\"Morvane $version\"" "$prefix/share/man/man1/morvane.1.gz" || fail "morvane.1 does not carry version $version"
+    release_date=$(sed -n "s/.*<release version=\"$version\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
+    changelog_date=$(zcat "$changelog" | sed -n '0,/^ -- .*  /s/^ -- .*  //p')
+    [ "$(date -u -d "$changelog_date" +%F)" = "$release_date" ] ||
+        fail "the changelog's release is of $changelog_date, the metadata's of $release_date"
     command -v xmllint >/dev/null && { xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ||
         fail "the icon is not well-formed XML"; }
 fi
@@ -84,17 +97,17 @@ fi
 # The manual pages format without a warning, and the command line's page names every option
 # that its help lists.
 if command -v groff >/dev/null; then
-    for page in "$prefix"/share/man/man1/*.1; do
-        warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+    for page in "$prefix"/share/man/man1/*.1.gz; do
+        warnings=$(zcat "$page" | groff -man -ww -z -Tutf8 2>&1)
         [ -z "$warnings" ] || fail "$(basename "$page") formats with warnings: $warnings"
     done
 fi
-page=$prefix/share/man/man1/morvane-cli.1
+page=$(zcat "$prefix/share/man/man1/morvane-cli.1.gz")
 for option in $("$prefix/bin/morvane-cli" --help | grep -oE '(^|[ ,])--?[a-zA-Z][-a-zA-Z0-9]*' | tr -d ' ,' | sort -u); do
-    grep -qF -- "${option//-/\\-}" "$page" || fail "morvane-cli.1 does not document $option"
+    grep -qF -- "${option//-/\\-}" <<<"$page" || fail "morvane-cli.1 does not document $option"
 done
 "$prefix/bin/morvane-cli" --help | grep -q 'Exit status' && for status in 0 1 2 4; do
-    grep -q "^\.B $status\$" "$page" || fail "morvane-cli.1 does not document exit status $status"
+    grep -q "^\.B $status\$" <<<"$page" || fail "morvane-cli.1 does not document exit status $status"
 done
 
 # The completion: what it offers after each command line (the cursor at its end).

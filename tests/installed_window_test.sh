@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The installed window as a user starts it: the program in a read-only folder, a home of its own,
-# a display of its own (Xvfb). It must open without an error report, and a click on the start
-# button must write the pages into ~/.local/share/morvane/out.
+# a display of its own (Xvfb). It must open without an error report, belong to its desktop entry
+# (the entry's StartupWMClass is the class of its WM_CLASS) with an icon of its own
+# (_NET_WM_ICON), and a click on the start button must write the pages into
+# ~/.local/share/morvane/out.
 #   tests/installed_window_test.sh PREFIX
-# Exit status 77 (skipped) where Xvfb or xdotool is missing or no folder can be made read-only.
+# Exit status 77 (skipped) where Xvfb, xdotool or xprop is missing or no folder can be made
+# read-only.
 set -euo pipefail
 prefix=$1
 bin=$prefix/bin
@@ -13,6 +16,7 @@ skip() {
 }
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
+command -v xprop >/dev/null || skip "xprop is not installed"
 
 scratch=$(mktemp -d)
 mounted=
@@ -57,6 +61,20 @@ if xdotool search --onlyvisible --name '^Morvane$' >/dev/null; then
     echo "FAIL: an error report is shown"
     exit 1
 fi
+failures=0
+# WM_CLASS(STRING) = "instance", "class"
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/io.github.morvane.Morvane.desktop")
+if [ -z "$class" ] || [ "$class" != "$entry_class" ]; then
+    echo "FAIL: the window's class is '$class', the desktop entry's StartupWMClass '$entry_class'"
+    failures=1
+fi
+# Into a file: xprop draws the icon in text, more than a pipe holds, and a reader that stops at
+# the first line would end it by SIGPIPE.
+xprop -id "$window" _NET_WM_ICON >"$scratch/icon"
+grep -q '^_NET_WM_ICON(CARDINAL) = ' "$scratch/icon" ||
+    { echo "FAIL: the window has no icon: $(head -1 "$scratch/icon")"; failures=1; }
+
 # The middle of the start button, in the window's own coordinates.
 xdotool mousemove --window "$window" 492 344 click 1
 timeout 60 xdotool search --sync --onlyvisible --name '^Поиск завершен$' >/dev/null || {
@@ -65,7 +83,6 @@ timeout 60 xdotool search --sync --onlyvisible --name '^Поиск заверш�
 }
 
 data=$home/.local/share/morvane
-failures=0
 for list in fams.txt names.txt otch.txt; do
     cmp -s "$data/$list" "$prefix/share/morvane/samples/$list" || { echo "FAIL: $list is not the sample"; failures=1; }
 done

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +70,17 @@ TEST(OptionsTest, HelpAndVersionEndTheReadingWhereTheyStand)
     EXPECT_NE(usageText().find("Usage: morvane-cli"), std::string_view::npos);
 }
 
+TEST(OptionsTest, EveryLineOfTheHelpFitsIn80Columns)
+{
+    const std::string_view text = usageText();
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end - start);
+        const auto columns = std::count_if(line.begin(), line.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
+        EXPECT_LE(columns, 80) << line;
+    }
+}
+
 TEST(OptionsTest, ASecondParseStartsFromTheBeginning)
 {
     parse({"-q", "--check"});
@@ -99,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     , OptionMistakeTest,
     testing::Values(
         MistakeCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        MistakeCase{"AmbiguousAbbreviation", {"--e"}, "option '--e' is ambiguous; possibilities: '--encoding' '--export'"},
+        MistakeCase{"AmbiguousAbbreviationWithAValue", {"--e=x"},
+                    "option '--e' is ambiguous; possibilities: '--encoding' '--export'"},
         MistakeCase{"MissingValue", {"--dir"}, "option '--dir' needs a value"},
         MistakeCase{"ValueOnAFlag", {"--json=yes"}, "option '--json' takes no value"},
         MistakeCase{"StrayWord", {"lists"}, "unexpected argument 'lists'"},

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Makes the packages of a build and tries them as a user would: the .deb unpacked into a scratch
-# root with dpkg-deb, its morvane-cli asked for its version and run on the packaged samples; the
-# .tar.gz holds the same files.
+# Makes the packages of a build and tries them as a user would: the .deb checked by lintian, which
+# must find no error, no warning and no missing hardening (the build configured with
+# -DMORVANE_DEBIAN_BUILD_FLAGS=ON, as ./test.sh does), then unpacked into a scratch root with
+# dpkg-deb, its morvane-cli asked for its version and run on the packaged samples; the .tar.gz
+# holds the same files.
 #   tests/package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -16,6 +18,23 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
+
+# Info tags are printed for the record; an error, a warning or a hardening tag fails. Left as
+# they are: .comment in the programs (CPack strips as plain strip does) and the sample lists
+# taken for documentation by their .txt (they are the data the window starts from).
+if ! command -v lintian >/dev/null; then
+    fail "lintian is not installed (scripts/install-deps.sh --tests installs it)"
+else
+    # lintian's own status is not 0 where it has findings: those are read from what it prints.
+    lintian --display-info "$deb" >"$scratch/lintian" 2>&1 || true
+    cat "$scratch/lintian"
+    if grep -qE '^[EW]: ' "$scratch/lintian"; then
+        fail "lintian finds errors or warnings in $(basename "$deb")"
+    fi
+    if grep -qE '^.: [^ ]+: hardening-no-' "$scratch/lintian"; then
+        fail "the programs lack Debian's hardening: configure with -DMORVANE_DEBIAN_BUILD_FLAGS=ON"
+    fi
+fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *fonts-liberation2* ]] || fail "the package does not depend on fonts-liberation2: $depends"

@@ -1,5 +1,6 @@
 // The window, driven as a user drives it: clicks through QTest, message boxes read instead of shown.
 
+#include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/tform1.h"
 #include "report/letter_pages.h"
@@ -39,6 +40,8 @@ class WindowTest : public QObject {
 
 private:
     std::vector<ShownMessage> m_shown;
+    std::vector<QUrl> m_opened;
+    bool m_openerSucceeds = true;
     std::unique_ptr<TempDir> m_dir;
 
     template <typename Widget = QWidget>
@@ -74,12 +77,19 @@ private Q_SLOTS:
     void init()
     {
         m_shown.clear();
+        m_opened.clear();
+        m_openerSucceeds = true;
+        setDesktopOpener([this](const QUrl& url) {
+            m_opened.push_back(url);
+            return m_openerSucceeds;
+        });
         m_dir = std::make_unique<TempDir>();
         recordMessageBoxes(m_shown);
     }
 
     void cleanup()
     {
+        setDesktopOpener({});
         setMessageBoxHandler({});
         m_dir.reset();
     }
@@ -509,6 +519,95 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
         QVERIFY2(std::filesystem::exists(letterFilePath(out, kDenseMatchLetter)), "the refused run deleted nothing");
         QVERIFY(readFile(out / "index.html").ends_with("</body></html>\r\n"));
+    }
+
+    /// Opens the window's context menu as `reason` does and returns it, shown.
+    static QMenu* openContextMenu(TForm1& form, QContextMenuEvent::Reason reason)
+    {
+        // The right button on the window's face; the menu key goes to the widget with the focus.
+        QWidget* receiver = reason == QContextMenuEvent::Mouse ? static_cast<QWidget*>(&form) : form.focusWidget();
+        const QPoint point = reason == QContextMenuEvent::Mouse ? QPoint(256, 345) : QPoint(10, 10);
+        QContextMenuEvent event(reason, point, receiver->mapToGlobal(point));
+        QApplication::sendEvent(receiver, &event);
+        auto* menu = control<QMenu>(form, "contextMenu");
+        return menu->isVisible() ? menu : nullptr;
+    }
+
+    void contextMenuOpensTheListsFolder_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addRow("right button") << int(QContextMenuEvent::Mouse);
+        QTest::addRow("menu key") << int(QContextMenuEvent::Keyboard);
+    }
+
+    void contextMenuOpensTheListsFolder()
+    {
+        QFETCH(int, reason);
+        useSmallFixture();
+        auto form = openWindow();
+        QMenu* menu = openContextMenu(*form, QContextMenuEvent::Reason(reason));
+        QVERIFY(menu);
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts, (QStringList{"Открыть папку со списками", "Открыть страницу результатов"}));
+        // No run has written a page yet.
+        QVERIFY(!control<QAction>(*form, "openResultsPage")->isEnabled());
+        menu->close();
+
+        control<QAction>(*form, "openListsFolder")->trigger();
+        QCOMPARE(m_opened, (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(m_dir->path().string()))}));
+        QVERIFY(m_shown.empty());
+    }
+
+    void contextMenuOpensTheResultsPageOnceARunHasWrittenIt()
+    {
+        useSmallFixture();
+        auto form = openWindow();
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        QMenu* menu = openContextMenu(*form, QContextMenuEvent::Mouse);
+        QVERIFY(menu);
+        QVERIFY(control<QAction>(*form, "openResultsPage")->isEnabled());
+        menu->close();
+
+        control<QAction>(*form, "openResultsPage")->trigger();
+        const QString page = QString::fromStdString((m_dir->path() / "out" / "index.html").string());
+        QCOMPARE(m_opened, (std::vector<QUrl>{QUrl::fromLocalFile(page)}));
+    }
+
+    void withoutAProgramToOpenItTheFolderIsNamed()
+    {
+        m_openerSucceeds = false;
+        auto form = openWindow();
+        m_shown.clear(); // the missing lists
+        control<QAction>(*form, "openListsFolder")->trigger();
+        QCOMPARE(m_opened.size(), 1u);
+        QCOMPARE(shownTexts(),
+                 (std::vector<QString>{"Morvane|Не удалось открыть " + QString::fromStdString(m_dir->path().string())}));
+        QCOMPARE(m_shown[0].icon, QMessageBox::Warning);
+    }
+
+    void messageBoxesUseTheWindowsTypeface()
+    {
+        useSmallFixture();
+        auto form = openWindow();
+        setMessageBoxHandler({});
+        std::optional<QFontInfo> shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                shown = QFontInfo(label->font());
+            box->close();
+        });
+        showMessageBox(form.get(), QMessageBox::Information, QStringLiteral("Поиск завершен"),
+                       QStringLiteral("Поиск соответствий завершен"));
+
+        QVERIFY2(shown, "no message box was shown");
+        const QFontInfo window(form->font());
+        QCOMPARE(shown->family(), window.family());
+        QCOMPARE(shown->pixelSize(), window.pixelSize());
     }
 };
 
