@@ -38,6 +38,7 @@ TEST_F(SearchRunTest, OneMatchTakesTheWindowThroughEveryStepInOrder)
     const std::vector<std::string> expected{
         "hide start",
         "disable pages check",
+        "events", // the click shows before any work
         "position 0",
         "minimum 0",
         "maximum 1",
@@ -159,8 +160,9 @@ TEST_F(SearchRunTest, AStopAtAMatchEndsTheRunAfterThatCombination)
 {
     const NameList ivanov = cp1251List({"Иванов"});
     int events = 0;
+    // The first look is the run's start; the third is at the second match.
     window.onProcessEvents = [&] {
-        if (++events == 2)
+        if (++events == 3)
             run.requestStop();
     };
     runOn({NameList(3, ivanov[0]), cp1251List({"Иван"}), NameList(2, toCp1251("Павлович"))});
@@ -254,7 +256,7 @@ TEST_F(SearchRunTest, ALinkPlantedAtAPageDuringTheRunIsNeverFollowed)
     // At the first match (under И), a link at the page of the second one (under С).
     const std::filesystem::path page = letterFilePath(outDir(), 0xD1);
     window.onProcessEvents = [&] {
-        if (!std::filesystem::is_symlink(page))
+        if (std::filesystem::is_directory(outDir()) && !std::filesystem::is_symlink(page))
             std::filesystem::create_symlink(victim, page);
     };
     try {
