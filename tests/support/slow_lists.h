@@ -41,6 +41,16 @@ inline std::vector<SlowShape> slowShapes()
     };
 }
 
+/// The first shape that counts with the lists off, where any slow count will do.
+inline SlowShape slowCountingShape()
+{
+    for (const SlowShape& shape : slowShapes()) {
+        if (shape.listsOff)
+            return shape;
+    }
+    return {};
+}
+
 /// For GoogleTest's messages: a shape by its name.
 inline void PrintTo(const SlowShape& shape, std::ostream* out)
 {
