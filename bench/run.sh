@@ -144,6 +144,13 @@ if [ -x "$window" ] && wanted window; then
     "$window" "$work/gap" >"$work/stdout"
     echo "no-match long tails 3000 x 3000 x 1000 from the window: $(sed -n 's/^window seconds //p' "$work/stdout") s," \
          "largest gap between event handlings $(sed -n 's/^largest event gap ms //p' "$work/stdout") ms"
+    # The same with the lists off over three lists of 100,001 (capacity): the counting tables.
+    "$tool" make-lists "$work/capacity" 100001 100001 100001 0,0,0
+    rm -rf "$work/capacity/out"
+    "$window" --no-lists "$work/capacity" >"$work/stdout"
+    echo "capacity, lists off, from the window: $(sed -n 's/^window seconds //p' "$work/stdout") s," \
+         "largest gap between event handlings $(sed -n 's/^largest event gap ms //p' "$work/stdout") ms"
+    rm -rf "$work/capacity/out"
     cliSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
     windowSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
     echo "M lists on, best of 5: the run from the window's start button $windowSeconds s;" \

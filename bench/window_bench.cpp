@@ -1,12 +1,14 @@
-// morvane-bench-window DIR: one run from the window's start button over DIR's lists, offscreen,
-// with the closing message answered at once. Prints the run's wall time in seconds and the
-// largest gap between two handlings of the window's events during the run, as a timer that
-// asks to fire every millisecond sees it.
+// morvane-bench-window [--no-lists] DIR: one run from the window's start button over DIR's lists,
+// offscreen, with the closing message answered at once; with --no-lists the check box of the
+// match pages is cleared first. Prints the run's wall time in seconds and the largest gap
+// between two handlings of the window's events during the run, as a timer that asks to fire
+// every millisecond sees it.
 
 #include "app/message_box.h"
 #include "app/tform1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -14,17 +16,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: morvane-bench-window DIR\n");
+    const bool listsOff = argc == 3 && std::strcmp(argv[1], "--no-lists") == 0;
+    if (argc != 2 && !listsOff) {
+        std::fprintf(stderr, "usage: morvane-bench-window [--no-lists] DIR\n");
         return 2;
     }
     morvane::setMessageBoxHandler([](QMessageBox::Icon, const QString&, const QString&) {});
-    morvane::TForm1 form(morvane::WorkFolder{argv[1]});
+    morvane::TForm1 form(morvane::WorkFolder{argv[argc - 1]});
+    form.findChild<QCheckBox*>(QStringLiteral("cbLog"))->setChecked(!listsOff);
     form.show();
     // A user clicks a window that is on screen already: its first painting is not the run's.
     if (!QTest::qWaitForWindowExposed(&form)) {

@@ -167,9 +167,9 @@ void CompletionTable::TargetCounts::addTarget(int x, int y, std::uint64_t key)
     m_keys.push_back(key);
 }
 
-void CompletionTable::TargetCounts::finishTargets()
+void CompletionTable::TargetCounts::finishTargets(WorkPace& pace)
 {
-    std::sort(m_keys.begin(), m_keys.end());
+    sortInPieces(m_keys, pace);
     m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
     m_counts.assign(m_keys.size(), 0);
 }
@@ -195,9 +195,10 @@ std::int64_t CompletionTable::TargetCounts::at(std::uint64_t key) const
     return found != m_keys.end() && *found == key ? m_counts[static_cast<std::size_t>(found - m_keys.begin())] : 0;
 }
 
-std::vector<CompletionTable::SumCount> CompletionTable::countSums(std::vector<Sums> sums)
+std::vector<CompletionTable::SumCount> CompletionTable::countSums(std::vector<Sums> sums, const KeepGoing& keepGoing)
 {
-    std::sort(sums.begin(), sums.end());
+    WorkPace pace(keepGoing, 0);
+    sortInPieces(sums, pace);
     std::vector<SumCount> counts;
     for (const Sums& value : sums) {
         if (!counts.empty() && counts.back().sums == value)
@@ -234,7 +235,7 @@ double CompletionTable::cost(const std::vector<Block>& blocks, int target)
 }
 
 std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& blocks, const std::vector<Sums>& surnames,
-                                                      int target, const std::function<bool()>& keepGoing, Way way)
+                                                      int target, const KeepGoing& keepGoing, Way way)
 {
     // A completion can match under a method only up to the largest target a surname leaves,
     // and no completion goes beyond its largest first name and patronymic.
@@ -253,38 +254,52 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& 
     for (const Method method : kMethods)
         largest[method] = std::min(largestTarget[method], largestCompleted[method]);
 
+    const int side = planeSide(largest);
+    std::vector<bool> convolved;
+    // The work planned, for the share done: the surnames' targets, then each block's visits, or
+    // its three convolutions.
+    double planned = static_cast<double>(surnames.size());
+    for (const Block& block : blocks) {
+        convolved.push_back(way == Way::convolve
+                            || (way == Way::cheaper && convolvable(block, side) && convolutionCost(side) < visits(block)));
+        planned += convolved.back() ? 3 * convolutionCost(side) : visits(block);
+    }
+    WorkPace pace(keepGoing, planned);
+
     CompletionTable table(target, largest);
     const auto within = [&largest](const Sums& sums, Method method) {
         return sums[method] >= 0 && sums[method] <= largest[method];
     };
-    for (const Sums& surname : surnames) {
-        const Sums targets = targetsOf(surname, target);
-        for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
-            const auto [a, b] = kMethodPairs[p];
-            if (within(targets, a) && within(targets, b))
-                table.m_two[p].addTarget(targets[a], targets[b], pairKey(targets, a, b));
+    try {
+        for (const Sums& surname : surnames) {
+            const Sums targets = targetsOf(surname, target);
+            for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
+                const auto [a, b] = kMethodPairs[p];
+                if (within(targets, a) && within(targets, b))
+                    table.m_two[p].addTarget(targets[a], targets[b], pairKey(targets, a, b));
+            }
+            if (within(targets, Method::v1) && within(targets, Method::v2) && within(targets, Method::v3))
+                table.m_three.addTarget(targets[Method::v1], targets[Method::v2], tripleKey(targets));
+            pace.advance(1);
         }
-        if (within(targets, Method::v1) && within(targets, Method::v2) && within(targets, Method::v3))
-            table.m_three.addTarget(targets[Method::v1], targets[Method::v2], tripleKey(targets));
-    }
-    for (TargetCounts& counts : table.m_two)
-        counts.finishTargets();
-    table.m_three.finishTargets();
+        for (TargetCounts& counts : table.m_two)
+            counts.finishTargets(pace);
+        table.m_three.finishTargets(pace);
 
-    const int side = planeSide(largest);
-    for (const Block& block : blocks) {
-        const bool convolved = way == Way::convolve
-                               || (way == Way::cheaper && convolvable(block, side) && convolutionCost(side) < visits(block));
-        if (convolved) {
-            if (!table.convolve(block, keepGoing))
-                return std::nullopt;
-            continue;
+        ConvolutionSpace space;
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            if (convolved[b]) {
+                table.convolve(blocks[b], space, pace);
+                continue;
+            }
+            for (const SumCount& name : blocks[b].names) {
+                table.visit(name, blocks[b].otchs);
+                pace.advance(static_cast<double>(blocks[b].otchs.size()));
+            }
         }
-        for (const SumCount& name : block.names) {
-            if (!keepGoing())
-                return std::nullopt;
-            table.visit(name, block.otchs);
-        }
+        pace.ask();
+    } catch (const WorkStopped&) {
+        return std::nullopt;
     }
     return table;
 }
@@ -313,11 +328,11 @@ void CompletionTable::visit(const SumCount& name, std::span<const SumCount> otch
     }
 }
 
-bool CompletionTable::convolve(const Block& block, const std::function<bool()>& keepGoing)
+void CompletionTable::convolve(const Block& block, ConvolutionSpace& space, WorkPace& pace)
 {
     const int side = planeSide(m_largest);
     if (side == 0)
-        return true; // no completion can match
+        return; // no completion can match
     for (const Method method : kMethods) {
         const std::vector<std::int64_t> sums = convolveLines(lineOf(block.names, method, m_largest[method], false),
                                                              lineOf(block.otchs, method, m_largest[method], false));
@@ -326,13 +341,11 @@ bool CompletionTable::convolve(const Block& block, const std::function<bool()>& 
     }
     for (std::size_t p = 0; p < 2; ++p) {
         const auto [a, b] = kMethodPairs[p];
-        const std::optional<SumPlane> sums = morvane::convolve(planeOf(block.names, a, b, side, false),
-                                                               planeOf(block.otchs, a, b, side, false), keepGoing);
-        if (!sums)
-            return false;
+        const SumPlane sums =
+            morvane::convolve(planeOf(block.names, a, b, side, false), planeOf(block.otchs, a, b, side, false), space, pace);
         m_two[p].countEach([&](std::uint64_t key) {
             const auto [x, y] = pairOfKey(key);
-            return sums->at(x, y);
+            return sums.at(x, y);
         });
     }
     // Under 2 and 3 together only the completions of parts with equal sums under both count.
@@ -345,15 +358,12 @@ bool CompletionTable::convolve(const Block& block, const std::function<bool()>& 
     const SumPlane names = planeOf(block.names, Method::v1, Method::v2, side, true);
     const SumPlane otchs = planeOf(block.otchs, Method::v1, Method::v2, side, true);
     if (names.total() == 0 || otchs.total() == 0)
-        return true;
-    const std::optional<SumPlane> all = morvane::convolve(names, otchs, keepGoing);
-    if (!all)
-        return false;
+        return;
+    const SumPlane all = morvane::convolve(names, otchs, space, pace);
     m_three.countEach([&](std::uint64_t key) {
         const Sums sums = sumsOfTripleKey(key);
-        return equalUnderTwoAndThree(sums) ? all->at(sums[Method::v1], sums[Method::v2]) : 0;
+        return equalUnderTwoAndThree(sums) ? all.at(sums[Method::v1], sums[Method::v2]) : 0;
     });
-    return true;
 }
 
 MethodCounts CompletionTable::countFor(const Sums& surname) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "scoring/sums.h"
+#include "engine/sum_convolution.h"
+#include "engine/work_pace.h"
 
 #include <array>
 #include <cstdint>
@@ -25,8 +27,9 @@ public:
         Sums sums;
         std::int64_t count;
     };
-    /// Equal sums taken together, so that each distinct value is visited once.
-    static std::vector<SumCount> countSums(std::vector<Sums> sums);
+    /// Equal sums taken together, so that each distinct value is visited once. `keepGoing` is
+    /// asked between pieces of the work; raises WorkStopped when it said stop.
+    static std::vector<SumCount> countSums(std::vector<Sums> sums, const KeepGoing& keepGoing = {});
 
     /// Completions made of each first-name sum in `names` with each patronymic sum in `otchs`.
     struct Block {
@@ -44,11 +47,10 @@ public:
 
     /// Builds the table for looking up the sums of `surnames`, each a text's sums (method 2 gives
     /// no text less than method 3 does, which the convolution relies on). `keepGoing` is asked between
-    /// pieces of the work; nullopt when it said no. `way` is for the tests, which hold the two
-    /// ways to each other.
+    /// pieces of the work, with the share of the table built; nullopt when it said no. `way` is
+    /// for the tests, which hold the two ways to each other.
     static std::optional<CompletionTable> build(const std::vector<Block>& blocks, const std::vector<Sums>& surnames,
-                                                int target, const std::function<bool()>& keepGoing,
-                                                Way way = Way::cheaper);
+                                                int target, const KeepGoing& keepGoing, Way way = Way::cheaper);
 
     /// The counts for a surname with these sums; it must be one of those the table was built for.
     MethodCounts countFor(const Sums& surname) const;
@@ -62,7 +64,7 @@ private:
     public:
         TargetCounts(int spanX = 0, int spanY = 0);
         void addTarget(int x, int y, std::uint64_t key);
-        void finishTargets();
+        void finishTargets(WorkPace& pace);
         void count(int x, int y, std::uint64_t key, std::int64_t completions);
         /// Adds completions(key) at every target.
         void countEach(const std::function<std::int64_t(std::uint64_t key)>& completions);
@@ -81,7 +83,7 @@ private:
     CompletionTable(int target, const Sums& largest);
 
     void visit(const SumCount& name, std::span<const SumCount> otchs);
-    bool convolve(const Block& block, const std::function<bool()>& keepGoing);
+    void convolve(const Block& block, ConvolutionSpace& space, WorkPace& pace);
 
     int m_target;
     // By method, the largest completion sum that can make a match: no larger than the target,

@@ -12,10 +12,19 @@
 
 namespace morvane {
 
+/// How far a count has come.
+struct CountingProgress {
+    /// The surnames whose matches are all counted.
+    std::size_t surnamesCounted = 0;
+    /// The same in the work done: the surnames counted, and of those counted together the share
+    /// of their work done. It never falls, and reaches the number of surnames only at the end.
+    double surnames = 0;
+};
+
 /// Counts every match of the engine's lists. `add` gets a surname's counts, in parts and in no
-/// particular order; `keepGoing` is asked, with the number of surnames counted so far, between
-/// pieces of the work. False when keepGoing said stop.
+/// particular order; `keepGoing` is asked how far the count has come between pieces of the work,
+/// each a fraction of a millisecond. False when keepGoing said stop.
 bool countMatches(MatchEngine& engine, const std::function<void(std::size_t fam, const MethodCounts&)>& add,
-                  const std::function<bool(std::size_t surnamesCounted)>& keepGoing);
+                  const std::function<bool(const CountingProgress&)>& keepGoing);
 
 } // namespace morvane

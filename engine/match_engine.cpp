@@ -7,21 +7,25 @@ namespace morvane {
 
 namespace {
 
-std::vector<Sums> fullSums(const NameList& list)
+std::vector<Sums> fullSums(const NameList& list, WorkPace& pace)
 {
     std::vector<Sums> sums;
     sums.reserve(list.size());
-    for (const std::string& entry : list)
+    for (const std::string& entry : list) {
         sums.push_back(sumsOf(entry));
+        pace.advance(static_cast<double>(heldLength(entry.size())) + 1);
+    }
     return sums;
 }
 
 /// The held lengths that occur in a list.
-RoomSet lengthsIn(const NameList& list)
+RoomSet lengthsIn(const NameList& list, WorkPace& pace)
 {
     RoomSet lengths;
-    for (const std::string& entry : list)
+    for (const std::string& entry : list) {
         lengths.set(heldLength(entry.size()));
+        pace.advance(1);
+    }
     return lengths;
 }
 
@@ -60,17 +64,19 @@ RoomSet otchRooms(const RoomSet& famLengths, const RoomSet& nameLengths, std::si
 /// Where each sum's run starts in an index of `count` sums (the i-th is sumOf(i)), for the sums
 /// up to the target; the index ends at the largest of those.
 template <typename SumOf>
-std::vector<std::size_t> runStarts(std::size_t count, const SumOf& sumOf, int target)
+std::vector<std::size_t> runStarts(std::size_t count, const SumOf& sumOf, int target, WorkPace& pace)
 {
     int largest = -1;
     for (std::size_t i = 0; i < count; ++i) {
         if (sumOf(i) <= target)
             largest = std::max(largest, sumOf(i));
+        pace.advance(1);
     }
     std::vector<std::size_t> start(static_cast<std::size_t>(largest) + 2, 0);
     for (std::size_t i = 0; i < count; ++i) {
         if (sumOf(i) <= target)
             ++start[static_cast<std::size_t>(sumOf(i)) + 1];
+        pace.advance(1);
     }
     std::partial_sum(start.begin(), start.end(), start.begin());
     return start;
@@ -85,59 +91,61 @@ std::pair<std::size_t, std::size_t> MatchEngine::SumIndex::run(int sum) const
     return {start[static_cast<std::size_t>(sum)], start[static_cast<std::size_t>(sum) + 1]};
 }
 
-MatchEngine::MatchEngine(const InputLists& lists, int target)
+MatchEngine::MatchEngine(const InputLists& lists, int target, const KeepGoing& keepGoing)
     : m_target(target)
-    , m_fams(lists.fams, fullSums(lists.fams), {})
-    , m_names(lists.names, fullSums(lists.names), nameRooms(lengthsIn(lists.fams), longest(lengthsIn(lists.names))))
-    , m_otchs(lists.otchs, fullSums(lists.otchs),
-              otchRooms(lengthsIn(lists.fams), lengthsIn(lists.names), longest(lengthsIn(lists.otchs))))
-    , m_longestOtch(longest(lengthsIn(lists.otchs)))
 {
-    const RoomSet rooms = otchRooms(lengthsIn(lists.fams), lengthsIn(lists.names), m_longestOtch);
+    // The share is left at 0: a run's progress counts surnames, and none is searched yet.
+    WorkPace pace(keepGoing, 0);
+    const RoomSet famLengths = lengthsIn(lists.fams, pace);
+    const RoomSet nameLengths = lengthsIn(lists.names, pace);
+    m_longestOtch = longest(lengthsIn(lists.otchs, pace));
+    const RoomSet rooms = otchRooms(famLengths, nameLengths, m_longestOtch);
+    m_fams = RoomSums(lists.fams, fullSums(lists.fams, pace), {}, pace);
+    m_names = RoomSums(lists.names, fullSums(lists.names, pace), nameRooms(famLengths, longest(nameLengths)), pace);
+    m_otchs = RoomSums(lists.otchs, fullSums(lists.otchs, pace), rooms, pace);
     for (const Method method : kMethods) {
-        m_full[method] = fullIndex(method);
+        m_full[method] = fullIndex(method, pace);
         for (std::size_t room = 0; room < rooms.size(); ++room) {
             if (rooms[room])
-                m_cut[room][method] = cutIndex(method, room);
+                m_cut[room][method] = cutIndex(method, room, pace);
         }
     }
 }
 
-MatchEngine::SumIndex MatchEngine::fullIndex(Method method) const
+MatchEngine::SumIndex MatchEngine::fullIndex(Method method, WorkPace& pace) const
 {
     SumIndex index;
     index.start = runStarts(m_otchs.size(), [this, method](std::size_t otch) { return m_otchs.full(otch)[method]; },
-                            m_target);
+                            m_target, pace);
     // Shortest first within a sum, so that those that fit a room are where a sum's run begins.
-    std::vector<std::size_t> byLength(m_otchs.size());
-    std::iota(byLength.begin(), byLength.end(), std::size_t{0});
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [this](std::size_t a, std::size_t b) { return m_otchs.length(a) < m_otchs.length(b); });
+    const std::span<const std::size_t> longestFirst = m_otchs.longestFirst();
     std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
     index.entries.resize(index.start.back());
     index.lengths.resize(index.start.back());
-    for (const std::size_t otch : byLength) {
-        const int sum = m_otchs.full(otch)[method];
+    for (auto otch = longestFirst.rbegin(); otch != longestFirst.rend(); ++otch) {
+        const int sum = m_otchs.full(*otch)[method];
         if (sum <= m_target) {
             const std::size_t at = next[static_cast<std::size_t>(sum)]++;
-            index.entries[at] = otch;
-            index.lengths[at] = m_otchs.length(otch);
+            index.entries[at] = *otch;
+            index.lengths[at] = m_otchs.length(*otch);
         }
+        pace.advance(1);
     }
     return index;
 }
 
-MatchEngine::SumIndex MatchEngine::cutIndex(Method method, std::size_t room) const
+MatchEngine::SumIndex MatchEngine::cutIndex(Method method, std::size_t room, WorkPace& pace) const
 {
     const std::span<const std::size_t> longer = m_otchs.longerThan(room);
     const std::span<const Sums> cut = m_otchs.cutTo(room);
     SumIndex index;
-    index.start = runStarts(cut.size(), [cut, method](std::size_t i) { return cut[i][method]; }, m_target);
+    index.start = runStarts(cut.size(), [cut, method](std::size_t i) { return cut[i][method]; }, m_target, pace);
     std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
     index.entries.resize(index.start.back());
     for (std::size_t i = 0; i < longer.size(); ++i) {
         if (cut[i][method] <= m_target)
             index.entries[next[static_cast<std::size_t>(cut[i][method])]++] = longer[i];
+        pace.advance(1);
     }
     return index;
 }

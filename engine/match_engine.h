@@ -10,6 +10,7 @@
 #include "scoring/sums.h"
 #include "lists/input_lists.h"
 #include "engine/room_sums.h"
+#include "engine/work_pace.h"
 
 #include <span>
 #include <utility>
@@ -37,8 +38,9 @@ inline std::size_t otchRoomAfter(std::size_t famLength, std::size_t nameLength)
 
 class MatchEngine {
 public:
-    /// `target`: the sum that makes a match, at least 1.
-    explicit MatchEngine(const InputLists& lists, int target = kMatchTarget);
+    /// `target`: the sum that makes a match, at least 1. `keepGoing` is asked between pieces of
+    /// the work (its share is always 0); raises WorkStopped when it said stop.
+    explicit MatchEngine(const InputLists& lists, int target = kMatchTarget, const KeepGoing& keepGoing = {});
 
     /// The matches of one surname and first name, by patronymic ascending, each under the first
     /// method that gives the target. Valid until the next call.
@@ -64,8 +66,8 @@ private:
         std::pair<std::size_t, std::size_t> run(int sum) const;
     };
 
-    SumIndex fullIndex(Method method) const;
-    SumIndex cutIndex(Method method, std::size_t room) const;
+    SumIndex fullIndex(Method method, WorkPace& pace) const;
+    SumIndex cutIndex(Method method, std::size_t room, WorkPace& pace) const;
 
     int m_target;
     RoomSums m_fams;

@@ -7,6 +7,7 @@
 
 #include "scoring/sums.h"
 #include "lists/input_lists.h"
+#include "engine/work_pace.h"
 
 #include <array>
 #include <bitset>
@@ -26,8 +27,9 @@ inline std::size_t heldLength(std::size_t length)
 
 class RoomSums {
 public:
+    RoomSums() = default;
     /// `full`: each entry's sums of its first 255 bytes.
-    RoomSums(const NameList& list, const std::vector<Sums>& full, const RoomSet& rooms);
+    RoomSums(const NameList& list, std::vector<Sums> full, const RoomSet& rooms, WorkPace& pace);
 
     /// The sums of the first `room` bytes of an entry; `room` must be one of the rooms asked for,
     /// or no shorter than the entry.
@@ -42,6 +44,8 @@ public:
         return std::span(m_longestFirst).first(m_cut[room].size());
     }
     std::span<const Sums> cutTo(std::size_t room) const { return m_cut[room]; }
+    /// Every entry, longest first; entries of one length in list order.
+    std::span<const std::size_t> longestFirst() const { return m_longestFirst; }
 
     std::size_t length(std::size_t entry) const { return m_lengths[entry]; }
     const Sums& full(std::size_t entry) const { return m_full[entry]; }

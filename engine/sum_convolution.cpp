@@ -71,32 +71,37 @@ private:
     std::vector<Complex> m_roots;
 };
 
-void transpose(std::vector<Complex>& grid, std::size_t n)
+void transpose(std::vector<Complex>& grid, std::size_t n, WorkPace& pace)
 {
     const std::size_t tile = std::min<std::size_t>(32, n); // a tile of each side stays in the cache
-    for (std::size_t r0 = 0; r0 < n; r0 += tile)
+    for (std::size_t r0 = 0; r0 < n; r0 += tile) {
         for (std::size_t c0 = r0; c0 < n; c0 += tile)
             for (std::size_t r = r0; r < r0 + tile; ++r)
                 for (std::size_t c = (c0 == r0 ? r + 1 : c0); c < c0 + tile; ++c)
                     std::swap(grid[r * n + c], grid[c * n + r]);
+        pace.ask();
+    }
 }
+
+// Rows between two asks where each row costs little: a few hundred microseconds of work.
+constexpr std::size_t kRowsPerAsk = 64;
 
 /// The two-dimensional transform of an n × n grid: rows, then (transposed) columns. The forward
 /// transform leaves the grid transposed and the inverse one turns it back, so that the points
 /// in between are only ever multiplied.
-bool transform(std::vector<Complex>& grid, std::size_t n, bool inverse, const std::function<bool()>& keepGoing)
+void transform(std::vector<Complex>& grid, std::size_t n, bool inverse, WorkPace& pace)
 {
     const RowTransform rows(n);
+    // The butterflies of one row, as convolutionCost counts them.
+    const double rowCost = static_cast<double>(n) * std::max(1.0, std::log2(static_cast<double>(n))) / 2;
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t row = 0; row < n; ++row) {
-            if (row % 64 == 0 && !keepGoing())
-                return false;
             rows(&grid[row * n], inverse);
+            pace.advance(rowCost);
         }
         if (pass == 0)
-            transpose(grid, n);
+            transpose(grid, n, pace);
     }
-    return true;
 }
 
 } // namespace
@@ -125,18 +130,32 @@ double convolutionCost(int side)
     return n * n * std::max(1.0, std::log2(n * n));
 }
 
-std::optional<SumPlane> convolve(const SumPlane& a, const SumPlane& b, const std::function<bool()>& keepGoing)
+SumPlane convolve(const SumPlane& a, const SumPlane& b, ConvolutionSpace& space, WorkPace& pace)
 {
     const int side = a.side();
     const std::size_t n = transformSize(side);
+    std::vector<Complex>& grid = space.grid;
+    if (grid.capacity() != n * n) {
+        grid = {};
+        grid.reserve(n * n);
+    }
     // Both planes in one transform: a as the real part, b as the imaginary one.
-    std::vector<Complex> grid(n * n);
-    for (int x = 0; x < side; ++x)
-        for (int y = 0; y < side; ++y)
-            grid[static_cast<std::size_t>(x) * n + static_cast<std::size_t>(y)] =
-                Complex(static_cast<double>(a.at(x, y)), static_cast<double>(b.at(x, y)));
-    if (!transform(grid, n, false, keepGoing))
-        return std::nullopt;
+    for (std::size_t x = 0; x < n; ++x) {
+        if (grid.size() < (x + 1) * n)
+            grid.resize((x + 1) * n); // new memory, first touched here
+        Complex* row = &grid[x * n];
+        for (std::size_t y = 0; y < n; ++y) {
+            const auto inside = [&](const SumPlane& plane) {
+                return x < static_cast<std::size_t>(side) && y < static_cast<std::size_t>(side)
+                           ? static_cast<double>(plane.at(static_cast<int>(x), static_cast<int>(y)))
+                           : 0.0;
+            };
+            row[y] = Complex(inside(a), inside(b));
+        }
+        if (x % kRowsPerAsk == 0)
+            pace.ask();
+    }
+    transform(grid, n, false, pace);
 
     // With Z = A + iB at point k and Z' at -k: A = (Z + conj Z') / 2 and B = (Z - conj Z') / 2i,
     // so A·B = (Z² - conj Z'²) / 4i.
@@ -157,15 +176,19 @@ std::optional<SumPlane> convolve(const SumPlane& a, const SumPlane& b, const std
             grid[k] = product(z, mirrored);
             grid[m] = product(mirrored, z);
         }
+        if (r % kRowsPerAsk == 0)
+            pace.ask();
     }
-    if (!transform(grid, n, true, keepGoing))
-        return std::nullopt;
+    transform(grid, n, true, pace);
 
     SumPlane sums(side);
     const auto points = static_cast<double>(n * n);
-    for (int x = 0; x < side; ++x)
+    for (int x = 0; x < side; ++x) {
         for (int y = 0; y < side; ++y)
             sums.at(x, y) = std::llround(grid[static_cast<std::size_t>(x) * n + static_cast<std::size_t>(y)].real() / points);
+        if (static_cast<std::size_t>(x) % kRowsPerAsk == 0)
+            pace.ask();
+    }
     return sums;
 }
 

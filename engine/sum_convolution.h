@@ -5,10 +5,11 @@
 // the lists' lengths; the convolution of their sum histograms, by fast Fourier transform, costs
 // the same for any list.
 
+#include "engine/work_pace.h"
+
+#include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <vector>
 
 namespace morvane {
@@ -38,12 +39,19 @@ private:
 /// rounding must stay exact for products of counts up to `largestTotal`.
 bool canConvolve(int side, double largestTotal);
 
-/// What a convolution of planes of this side costs, in visits of one pair of sums.
+/// What a convolution of planes of this side costs, in visits of one pair of sums: what it
+/// counts as done on its WorkPace.
 double convolutionCost(int side);
 
+/// The memory convolutions work in, kept from one to the next: on some machines first touching
+/// the 64 MB of a transform takes longer than the transform itself, and is done a row at a time.
+struct ConvolutionSpace {
+    std::vector<std::complex<double>> grid;
+};
+
 /// How many pairs of one entry of `a` and one of `b` have each pair of summed sums, below the
-/// planes' side (larger sums are dropped). `keepGoing` is asked between pieces of the work;
-/// nullopt when it said no.
-std::optional<SumPlane> convolve(const SumPlane& a, const SumPlane& b, const std::function<bool()>& keepGoing);
+/// planes' side (larger sums are dropped). Asks `pace` between pieces of the work, which raises
+/// WorkStopped when it said stop.
+SumPlane convolve(const SumPlane& a, const SumPlane& b, ConvolutionSpace& space, WorkPace& pace);
 
 } // namespace morvane

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const morvane::Method method : morvane::kMethods)
                 counted[fam].byMethod[method] += counts.byMethod[method];
         },
-        [](std::size_t) { return true; });
+        [](const morvane::CountingProgress&) { return true; });
     for (std::size_t i = 0; i < lists.fams.size(); ++i)
         FUZZ_CHECK(counted[i].byMethod == bySurname[i].byMethod);
     return 0;

@@ -51,15 +51,17 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
     m_target = options.target;
     const std::filesystem::path outDir = workFolder / "out";
 
+    m_stopRequested = false;
+    m_result = {};
     m_window.setStartVisible(false);
     m_window.setPagesCheckEnabled(false);
+    // Shown before any work: what the user sees is what a second click of a double click hits.
+    m_window.processEvents();
     const auto restoreControls = [this] {
         m_window.setPagesCheckEnabled(true);
         m_window.setStartVisible(true);
     };
     try {
-        m_stopRequested = false;
-        m_result = {};
         for (PanelText& panel : m_panels)
             panel.reset();
         // Made first: an export that cannot be written fails the run before a page is touched.
@@ -85,8 +87,8 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
             writers.push_back(&pages);
         if (matchExport)
             writers.push_back(&*matchExport);
-        MatchEngine engine(lists, m_target);
-        const bool finished = writers.empty() ? countAll(lists, engine) : listAll(lists, engine, writers);
+        // A stop that came at the first look ends the run here, the normal way.
+        const bool finished = !m_stopRequested && search(lists, writers);
         showCounts();
         m_result.stopped = !finished;
         if (finished) {
@@ -109,9 +111,25 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
     return m_result;
 }
 
-bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, const std::vector<MatchWriter*>& writers)
+bool SearchRun::search(const InputLists& lists, const std::vector<MatchWriter*>& writers)
 {
     Pacer eventPacer(kEventInterval);
+    std::optional<MatchEngine> engine;
+    try {
+        engine.emplace(lists, m_target, [&](double) {
+            if (eventPacer.due())
+                letWindowWork(0);
+            return !m_stopRequested;
+        });
+    } catch (const WorkStopped&) {
+        return false;
+    }
+    return writers.empty() ? countAll(lists, *engine, eventPacer) : listAll(lists, *engine, writers, eventPacer);
+}
+
+bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, const std::vector<MatchWriter*>& writers,
+                        Pacer& eventPacer)
+{
     Pacer flushPacer(kFlushInterval);
     std::array<char, kMaxCombinationBytes> combination;
     for (std::size_t i = 0; i < lists.fams.size(); ++i) {
@@ -160,18 +178,18 @@ bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, const std:
     return true;
 }
 
-bool SearchRun::countAll(const InputLists& lists, MatchEngine& engine)
+bool SearchRun::countAll(const InputLists& lists, MatchEngine& engine, Pacer& eventPacer)
 {
-    Pacer eventPacer(kEventInterval);
     return countMatches(
         engine,
         [&](std::size_t fam, const MethodCounts& counts) {
             addCounts(letterOf(lists.fams[fam]), counts);
         },
-        [&](std::size_t surnamesCounted) {
-            m_result.surnamesSearched = surnamesCounted;
+        [&](const CountingProgress& progress) {
+            m_result.surnamesSearched = progress.surnamesCounted;
+            // The bar follows the work done, and reaches its end only once the run does.
             if (eventPacer.due())
-                letWindowWork(surnamesCounted);
+                letWindowWork(std::min(static_cast<std::size_t>(progress.surnames), lists.fams.size() - 1));
             return !m_stopRequested;
         });
 }

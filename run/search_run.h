@@ -5,6 +5,7 @@
 // each match is counted and written to its page.
 
 #include "lists/input_lists.h"
+#include "run/pacer.h"
 #include "run/panel_text.h"
 #include "run/run_window.h"
 #include "scoring/letters.h"
@@ -63,10 +64,13 @@ public:
     const MatchCounts& counts() const { return m_result.counts; }
 
 private:
-    /// Goes through every Combination, each match handed to `writers`; false when a stop ended it early.
-    bool listAll(const InputLists& lists, MatchEngine& engine, const std::vector<MatchWriter*>& writers);
+    /// Builds the engine and goes through every Combination; false when a stop ended it early.
+    bool search(const InputLists& lists, const std::vector<MatchWriter*>& writers);
+    /// Each match handed to `writers`.
+    bool listAll(const InputLists& lists, MatchEngine& engine, const std::vector<MatchWriter*>& writers,
+                 Pacer& eventPacer);
     /// No writers: the counts alone.
-    bool countAll(const InputLists& lists, MatchEngine& engine);
+    bool countAll(const InputLists& lists, MatchEngine& engine, Pacer& eventPacer);
     void addCounts(unsigned char letter, const MethodCounts& counts);
     /// Writes the panels whose counts changed since they were last written; the others keep
     /// their texts, even those of an earlier run.

@@ -61,6 +61,35 @@ INSTANTIATE_TEST_SUITE_P(, CliStopTest, testing::Values(
     StopCase{"InterruptIgnoredByTheParent", {SIGINT}, {SIGINT, SIGTERM}, SIGTERM},
     StopCase{"HangUpIgnoredByTheParent", {SIGHUP}, {SIGHUP, SIGTERM}, SIGTERM}), CaseName());
 
+class CliInterruptTest : public testing::TestWithParam<SlowShape> {};
+
+// Ctrl-C in any phase of a run over any slow shape, the largest lists with the lists off among
+// them: the process ends within half a second of the signal, its summary written.
+TEST_P(CliInterruptTest, EndsWithinHalfASecond)
+{
+    TempDir lists;
+    TempDir scratch;
+    const SlowShape& shape = GetParam();
+    writeSlowLists(lists.path(), shape);
+    std::vector<std::string> args{MORVANE_CLI, "--dir", lists.path().string()};
+    if (shape.listsOff)
+        args.push_back("--no-lists");
+    ChildProcess cli(args, scratch);
+    ASSERT_TRUE(waitFor(lists.path() / "out")) << "the run did not start";
+    const auto sent = std::chrono::steady_clock::now();
+    cli.send(SIGINT);
+    const int status = cli.wait();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << "; " << cli.err();
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_LT(ms, 500) << "ms from Ctrl-C to the end";
+    EXPECT_TRUE(readFile(lists.path() / "out" / "index.html").ends_with("</body></html>\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CliInterruptTest, testing::ValuesIn(slowShapes()),
+                         [](const testing::TestParamInfo<SlowShape>& info) { return std::string(info.param.name); });
+
 TEST(CliSignalsTest, CtrlCStopsAShellLoopOverFolders)
 {
     TempDir first;

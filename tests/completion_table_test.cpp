@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -50,12 +51,13 @@ TEST_P(ConvolutionTest, CountsWhatThePairsGiveBelowTheSide)
             }
         }
 
-    const std::optional<SumPlane> sums = convolve(a, b, [] { return true; });
-    ASSERT_TRUE(sums);
+    WorkPace pace({}, convolutionCost(side));
+    ConvolutionSpace space;
+    const SumPlane sums = convolve(a, b, space, pace);
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y) {
             const auto found = expected.find({x, y});
-            ASSERT_EQ(sums->at(x, y), found == expected.end() ? 0 : found->second) << x << ", " << y;
+            ASSERT_EQ(sums.at(x, y), found == expected.end() ? 0 : found->second) << x << ", " << y;
         }
 }
 
@@ -64,8 +66,27 @@ INSTANTIATE_TEST_SUITE_P(Sides, ConvolutionTest, testing::Values(1, 2, 3, 31, 10
 TEST(ConvolutionTest, StopsWhenAsked)
 {
     int asked = 0;
-    EXPECT_FALSE(convolve(SumPlane(667), SumPlane(667), [&] { return ++asked < 5; }));
+    WorkPace pace([&](double) { return ++asked < 5; }, convolutionCost(667));
+    ConvolutionSpace space;
+    EXPECT_THROW(convolve(SumPlane(667), SumPlane(667), space, pace), WorkStopped);
     EXPECT_EQ(asked, 5);
+}
+
+// The share a convolution reports follows its work: it rises from near 0 to near 1, never
+// falls, and is asked often enough that no piece between two asks is a large part of it.
+TEST(ConvolutionTest, ReportsItsShareDoneInSmallSteps)
+{
+    std::vector<double> shares;
+    WorkPace pace([&](double share) { shares.push_back(share); return true; }, convolutionCost(1024));
+    ConvolutionSpace space;
+    convolve(SumPlane(1024), SumPlane(1024), space, pace);
+    ASSERT_GT(shares.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_LT(shares.front(), 0.01);
+    EXPECT_GT(shares.back(), 0.95);
+    EXPECT_LT(shares.back(), 1);
+    for (std::size_t i = 1; i < shares.size(); ++i)
+        ASSERT_LT(shares[i] - shares[i - 1], 0.01) << "ask " << i;
 }
 
 /// Sums of random entries: Cyrillic letters of both cases, Latin letters and bytes that score
@@ -118,7 +139,7 @@ TEST_P(TwoWaysTest, GiveTheSameCountsForEverySurname)
             surnames.push_back(reaching);
     }
 
-    const auto keepGoing = [] { return true; };
+    const auto keepGoing = [](double) { return true; };
     const std::optional<CompletionTable> visited =
         CompletionTable::build(blocks, surnames, target, keepGoing, CompletionTable::Way::visit);
     const std::optional<CompletionTable> convolved =

@@ -186,14 +186,21 @@ TEST_P(EngineAgainstReferenceTest, SameCountsPerSurnameWhenCounting)
     MatchEngine engine(lists, GetParam().target);
     std::vector<MethodCounts> counted(lists.fams.size());
     std::size_t asked = 0;
+    double lastProgress = 0;
     const bool finished = countMatches(
         engine,
         [&](std::size_t fam, const MethodCounts& counts) {
             for (const Method method : kMethods)
                 counted[fam].byMethod[method] += counts.byMethod[method];
         },
-        [&](std::size_t surnamesCounted) {
-            EXPECT_LE(surnamesCounted, lists.fams.size());
+        [&](const CountingProgress& progress) {
+            EXPECT_LE(progress.surnamesCounted, lists.fams.size());
+            // The work done never falls, runs ahead of the surnames done, and is whole only at the end.
+            EXPECT_GE(progress.surnames, lastProgress);
+            EXPECT_GE(progress.surnames, static_cast<double>(progress.surnamesCounted));
+            EXPECT_EQ(progress.surnames >= static_cast<double>(lists.fams.size()),
+                      progress.surnamesCounted == lists.fams.size());
+            lastProgress = progress.surnames;
             ++asked;
             return true;
         });
@@ -319,7 +326,7 @@ TEST(EngineTargetTest, CountsOfSumsInTheThousandsEqualTheReference)
                 for (const Method method : kMethods)
                     counted[fam].byMethod[method] += counts.byMethod[method];
             },
-            [](std::size_t) { return true; }));
+            [](const CountingProgress&) { return true; }));
         for (std::size_t fam = 0; fam < lists.fams.size(); ++fam)
             EXPECT_EQ(counted[fam].byMethod, expected[fam].byMethod) << "target " << target << ", surname " << fam;
         EXPECT_EQ(engineMatches(lists, target), matches) << "target " << target;

@@ -3,6 +3,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/cp1251.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/slow_lists.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ TEST_F(SearchRunTest, OneMatchTakesTheWindowThroughEveryStepInOrder)
     const std::vector<std::string> expected{
         "hide start",
         "disable pages check",
+        "events", // the click shows before any work
         "position 0",
         "minimum 0",
         "maximum 1",
@@ -159,8 +161,9 @@ TEST_F(SearchRunTest, AStopAtAMatchEndsTheRunAfterThatCombination)
 {
     const NameList ivanov = cp1251List({"Иванов"});
     int events = 0;
+    // The first look is the run's start; the third is at the second match.
     window.onProcessEvents = [&] {
-        if (++events == 2)
+        if (++events == 3)
             run.requestStop();
     };
     runOn({NameList(3, ivanov[0]), cp1251List({"Иван"}), NameList(2, toCp1251("Павлович"))});
@@ -176,6 +179,53 @@ TEST_F(SearchRunTest, AStopAtAMatchEndsTheRunAfterThatCombination)
     window.onProcessEvents = nullptr;
     runOn({NameList(3, ivanov[0]), cp1251List({"Иван"}), NameList(2, toCp1251("Павлович"))});
     EXPECT_EQ(run.counts().total, 6);
+}
+
+TEST_F(SearchRunTest, AStopAtTheFirstLookEndsTheRunTheNormalWay)
+{
+    for (const bool matchPages : {true, false}) {
+        window.log.clear();
+        window.onProcessEvents = [&] { run.requestStop(); };
+        const RunResult result = run.run({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})},
+                                         dir.path(), {.matchPages = matchPages});
+
+        ASSERT_GE(window.log.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(window.log.begin(), window.log.begin() + 3),
+                  (std::vector<std::string>{"hide start", "disable pages check", "events"}))
+            << "the click shows before any work";
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.surnamesSearched, 0u);
+        EXPECT_EQ(result.counts.total, 0);
+        EXPECT_EQ(window.progressPosition, 0) << "stopped before the first surname";
+        EXPECT_EQ(window.log.back(), "message Поиск соответствий завершен | Поиск завершен");
+        EXPECT_TRUE(window.startVisible && window.pagesCheckEnabled);
+        EXPECT_TRUE(readFile(outDir() / "index.html").ends_with("</body></html>\r\n")) << "the summary is written";
+        EXPECT_TRUE(std::filesystem::exists(outDir() / "surs.htm"));
+    }
+}
+
+// Surnames counted together from one table move the bar as the table is built: it never falls,
+// shows a point between its ends, and reaches its maximum only at the end of the run.
+TEST_F(SearchRunTest, CountingMovesTheBarWithTheWorkDone)
+{
+    const SlowShape shape = slowCountingShape();
+    const InputLists lists{slowEntries(shape, shape.fams, shape.fam, 1), slowEntries(shape, shape.names, shape.first, 2),
+                           slowEntries(shape, shape.otchs, shape.otch, 3)};
+    const RunResult result = run.run(lists, dir.path(), {.matchPages = false});
+
+    ASSERT_FALSE(result.stopped);
+    std::vector<std::int64_t> positions;
+    for (const std::string& op : window.log) {
+        if (op.starts_with("position "))
+            positions.push_back(std::stoll(op.substr(9)));
+    }
+    const auto maximum = static_cast<std::int64_t>(shape.fams);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [&](std::int64_t at) { return 0 < at && at < maximum; }))
+        << "the bar moved only at the end, over " << positions.size() << " positions";
+    EXPECT_EQ(positions.back(), maximum);
+    EXPECT_EQ(std::count(positions.begin(), positions.end(), maximum), 1) << "at its maximum before the end";
 }
 
 TEST_F(SearchRunTest, PanelsKeepTheTextsOfAnEarlierRunUntilAMatchRewritesThem)
@@ -255,7 +305,7 @@ TEST_F(SearchRunTest, ALinkPlantedAtAPageDuringTheRunIsNeverFollowed)
     // At the first match (under И), a link at the page of the second one (under С).
     const std::filesystem::path page = letterFilePath(outDir(), 0xD1);
     window.onProcessEvents = [&] {
-        if (!std::filesystem::is_symlink(page))
+        if (std::filesystem::is_directory(outDir()) && !std::filesystem::is_symlink(page))
             std::filesystem::create_symlink(victim, page);
     };
     try {

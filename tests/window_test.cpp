@@ -31,6 +31,27 @@ void writeList(const std::filesystem::path& path, std::initializer_list<const ch
 }
 
 
+/// Calls `painted` each time `widget` is painted.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 const std::filesystem::path kSmallFixture = std::filesystem::path(MORVANE_FIXTURES) / "small";
 
 } // namespace
@@ -388,10 +409,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("shape");
         QTest::addColumn<bool>("byClosing");
+        QTest::addColumn<bool>("onceTheBarMoves");
         const std::vector<SlowShape> shapes = slowShapes();
         for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
-            QTest::addRow("%s, cancel clicked", shapes[shape].name) << static_cast<int>(shape) << false;
-            QTest::addRow("%s, window closed", shapes[shape].name) << static_cast<int>(shape) << true;
+            for (const bool onceTheBarMoves : {false, true}) {
+                const char* when = onceTheBarMoves ? "once the bar moves" : "at the first look";
+                QTest::addRow("%s, cancel clicked %s", shapes[shape].name, when)
+                    << static_cast<int>(shape) << false << onceTheBarMoves;
+                QTest::addRow("%s, window closed %s", shapes[shape].name, when)
+                    << static_cast<int>(shape) << true << onceTheBarMoves;
+            }
         }
     }
 
@@ -399,8 +426,12 @@ private Q_SLOTS:
     {
         QFETCH(int, shape);
         QFETCH(bool, byClosing);
-        writeSlowLists(m_dir->path(), slowShapes()[static_cast<std::size_t>(shape)]);
+        QFETCH(bool, onceTheBarMoves);
+        const SlowShape slow = slowShapes()[static_cast<std::size_t>(shape)];
+        writeSlowLists(m_dir->path(), slow);
         auto form = openWindow();
+        control<QCheckBox>(*form, "cbLog")->setChecked(!slow.listsOff);
+        auto* progress = control<QProgressBar>(*form, "ProgressBar1");
 
         QElapsedTimer sinceStop;
         const auto stop = [&] {
@@ -410,6 +441,15 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(control(*form, "sbCancel"), Qt::LeftButton);
         };
+        // Looks at each handling of the window's events in the run until the bar has left 0,
+        // so that the stop comes in the middle of the search rather than before it.
+        std::function<void()> stopWhenDue;
+        stopWhenDue = [&] {
+            if (onceTheBarMoves && progress->value() == 0)
+                QTimer::singleShot(0, form.get(), stopWhenDue);
+            else
+                stop();
+        };
         // The start is clicked inside the application's event loop, as in the program, where
         // closing the last window ends the loop and with it the process.
         constexpr int kStillOpen = 2;
@@ -418,18 +458,17 @@ private Q_SLOTS:
         QTimer::singleShot(0, form.get(), [&] {
             // Fires at the window's first handling of its events in the run: a fast machine
             // may finish the dense lists in well under a second.
-            QTimer::singleShot(0, form.get(), stop);
+            QTimer::singleShot(0, form.get(), stopWhenDue);
             QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
             msToStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
             if (!byClosing)
                 QApplication::exit(kStillOpen);
         });
-        QTimer::singleShot(30000, form.get(), [] { QApplication::exit(kLoopKept); });
+        QTimer::singleShot(60000, form.get(), [] { QApplication::exit(kLoopKept); });
         const int loopEnd = QApplication::exec();
 
         QVERIFY2(sinceStop.isValid(), "the window handled its events during the run");
         QVERIFY2(msToStop < 500, qPrintable(QString::number(msToStop) + " ms to stop"));
-        auto* progress = control<QProgressBar>(*form, "ProgressBar1");
         QVERIFY2(progress->value() < progress->maximum(), "stopped before the last surname");
         const std::string index = readFile(m_dir->path() / "out" / "index.html");
         QVERIFY2(index.ends_with("</body></html>\r\n"), "the summary is written after a stop");
@@ -442,6 +481,41 @@ private Q_SLOTS:
             QVERIFY(form->isVisible());
             QCOMPARE(loopEnd, kStillOpen);
         }
+    }
+
+    // The first painting after the click comes before the run has done any of its work: the
+    // window shows what a second click of a double click would hit.
+    void theClickShowsBeforeAnyWork()
+    {
+        const SlowShape slow = slowCountingShape();
+        writeSlowLists(m_dir->path(), slow);
+        auto form = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        control<QCheckBox>(*form, "cbLog")->setChecked(false);
+        QWidget* cancel = control(*form, "sbCancel");
+        QWidget* start = control(*form, "sbStart");
+        QWidget* lists = control(*form, "cbLog");
+        bool painted = false;
+        bool startHidden = false;
+        bool listsDisabled = false;
+        bool outBegun = true;
+        PaintWatch watch(cancel, [&] {
+            if (painted)
+                return;
+            painted = true;
+            startHidden = start->isHidden();
+            listsDisabled = !lists->isEnabled();
+            outBegun = std::filesystem::exists(m_dir->path() / "out");
+            QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(cancel, Qt::LeftButton); });
+        });
+        QTest::mouseClick(start, Qt::LeftButton);
+
+        QVERIFY2(painted, "the cancel button was painted during the run");
+        QVERIFY(startHidden);
+        QVERIFY(listsDisabled);
+        QVERIFY2(!outBegun, "painted before the run touched its folder, let alone built its engine");
+        QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
+        QVERIFY(readFile(m_dir->path() / "out" / "index.html").ends_with("</body></html>\r\n"));
     }
 
     void aFileErrorDuringTheRunIsReported()
