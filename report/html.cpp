@@ -9,8 +9,8 @@ char* writeHtmlEscaped(char* out, std::string_view text)
 {
     static constexpr auto kMarkup = [] {
         std::array<bool, 256> markup{};
-        for (const unsigned char byte : {'&', '<', '>', '"'})
-            markup[byte] = true;
+        for (const char byte : {'&', '<', '>', '"'})
+            markup[static_cast<unsigned char>(byte)] = true;
         return markup;
     }();
     const auto isMarkup = [](char byte) { return kMarkup[static_cast<unsigned char>(byte)]; };

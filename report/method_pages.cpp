@@ -19,7 +19,7 @@ constexpr std::array<unsigned char, 33> kCapitals = [] {
     std::array<unsigned char, 33> capitals{};
     for (int byte = 0; byte < 256; ++byte) {
         if (const int position = letterNumber(static_cast<unsigned char>(byte)))
-            capitals[position - 1] = static_cast<unsigned char>(byte);
+            capitals[static_cast<std::size_t>(position - 1)] = static_cast<unsigned char>(byte);
     }
     return capitals;
 }();
@@ -53,7 +53,7 @@ void addGrid(std::string& page, Method method)
     int rows = 0, columns = 0;
     for (const unsigned char capital : kCapitals) {
         const int value = letterValue(method, capital);
-        cells[value / 10][value % 10] = capital;
+        cells[static_cast<std::size_t>(value / 10)][static_cast<std::size_t>(value % 10)] = capital;
         rows = std::max(rows, value / 10);
         columns = std::max(columns, value % 10);
     }
@@ -74,7 +74,7 @@ void addGrid(std::string& page, Method method)
     for (int row = 1; row <= rows; ++row) {
         line = "<tr><th>" + std::to_string(row) + "</th>";
         for (int column = 1; column <= columns; ++column) {
-            const unsigned char capital = cells[row][column];
+            const unsigned char capital = cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             line += capital ? "<td>" + letterText(capital) + "<br>" + std::to_string(10 * row + column) + "</td>"
                             : std::string("<td></td>");
         }

@@ -208,9 +208,9 @@ void SearchRun::showCounts()
     if (m_panels[0].show(m_result.counts.total))
         m_window.setPanelText(0, m_panels[0].text());
     for (const Method method : kMethods) {
-        const int panel = static_cast<int>(method);
+        const std::size_t panel = methodIndex(method) + 1;
         if (m_panels[panel].show(m_result.counts.byMethod[method]))
-            m_window.setPanelText(panel, m_panels[panel].text());
+            m_window.setPanelText(static_cast<int>(panel), m_panels[panel].text());
     }
 }
 

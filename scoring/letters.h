@@ -71,7 +71,7 @@ namespace detail {
 constexpr std::array<std::uint8_t, 256> gridValues(bool reversed, int columns)
 {
     std::array<std::uint8_t, 256> values{};
-    for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t byte = 0; byte < values.size(); ++byte) {
         const int position = letterNumber(static_cast<unsigned char>(byte));
         if (position == 0)
             continue;
@@ -88,7 +88,7 @@ inline constexpr std::array<std::array<std::uint8_t, 256>, 3> kLetterValues{
 constexpr std::array<std::uint8_t, 256> unfoldedValues(const std::array<std::uint8_t, 256>& folded)
 {
     std::array<std::uint8_t, 256> values{};
-    for (int byte = 0; byte < 256; ++byte)
+    for (std::size_t byte = 0; byte < values.size(); ++byte)
         values[byte] = folded[foldLetter(static_cast<unsigned char>(byte))];
     return values;
 }

@@ -28,7 +28,7 @@ struct BreakdownItem {
 constexpr std::array<BreakdownItem, 256> itemsOf(Method method)
 {
     std::array<BreakdownItem, 256> items{};
-    for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t byte = 0; byte < items.size(); ++byte) {
         const int value = byteValue(method, static_cast<char>(byte)); // 0 exactly for the bytes that are no letters
         if (value > 0)
             items[byte] = {{'+', static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}, 3,
