@@ -187,7 +187,7 @@ TEST_F(SearchRunTest, AStopAtTheFirstLookEndsTheRunTheNormalWay)
         window.log.clear();
         window.onProcessEvents = [&] { run.requestStop(); };
         const RunResult result = run.run({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})},
-                                         dir.path(), {.matchPages = matchPages});
+                                         dir.path(), {.matchPages = matchPages, .exportFile = {}});
 
         ASSERT_GE(window.log.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(window.log.begin(), window.log.begin() + 3),
@@ -211,7 +211,7 @@ TEST_F(SearchRunTest, CountingMovesTheBarWithTheWorkDone)
     const SlowShape shape = slowCountingShape();
     const InputLists lists{slowEntries(shape, shape.fams, shape.fam, 1), slowEntries(shape, shape.names, shape.first, 2),
                            slowEntries(shape, shape.otchs, shape.otch, 3)};
-    const RunResult result = run.run(lists, dir.path(), {.matchPages = false});
+    const RunResult result = run.run(lists, dir.path(), {.matchPages = false, .exportFile = {}});
 
     ASSERT_FALSE(result.stopped);
     std::vector<std::int64_t> positions;
