@@ -11,6 +11,8 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh --tests
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths inside the tree are hashed as relative ones, so that two clones share their objects.
+export CCACHE_BASEDIR="$PWD"
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # The tests keep to their own temporary folders; those that share the installed tree say so.
 jobs=$(nproc)
