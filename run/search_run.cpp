@@ -66,8 +66,12 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
             panel.reset();
         // Made first: an export that cannot be written fails the run before a page is touched.
         std::optional<MatchExport> matchExport;
-        if (options.exportFile)
-            matchExport.emplace(*options.exportFile, exportFormatOf(*options.exportFile));
+        if (options.exportFile) {
+            std::array<std::filesystem::path, kListFileNames.size()> listFiles;
+            for (std::size_t i = 0; i < listFiles.size(); ++i)
+                listFiles[i] = workFolder / kListFileNames[i];
+            matchExport.emplace(*options.exportFile, exportFormatOf(*options.exportFile), listFiles);
+        }
         // Nothing is deleted before the folder is locked and every page name is known to be free
         // of folders and the like.
         createFolder(outDir);
