@@ -30,7 +30,7 @@ std::size_t appendCut(std::array<char, kMaxCombinationBytes>& buffer, std::size_
 }
 
 /// The folded first byte of every Combination of a surname.
-unsigned char letterOf(const std::string& fam)
+unsigned char letterOf(std::string_view fam)
 {
     return foldLetter(static_cast<unsigned char>(fam.empty() ? ' ' : fam.front()));
 }
