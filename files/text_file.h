@@ -49,8 +49,8 @@ private:
     void writeOut(std::string_view bytes);
 
     std::filesystem::path m_path;
-    std::optional<OpenFile> m_file; // empty once closed
-    std::filesystem::path m_temporary; // a replacement's name until it is put in place
+    std::filesystem::path m_temporary; // a replacement's name until it is put in place; set by m_file's opening
+    std::optional<OpenFile> m_file;    // empty once closed
     std::string m_collected;
     std::uintmax_t m_written = 0;    // bytes handed to the file
     std::uintmax_t m_wholeLines = 0; // of those, the ones up to the end of the last whole line

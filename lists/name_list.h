@@ -29,7 +29,7 @@ public:
             , m_index(index)
         {
         }
-        std::string_view operator*() const { return (*m_list)[m_index]; }
+        const std::string_view operator*() const { return (*m_list)[m_index]; }
         std::string_view operator[](difference_type offset) const { return *(*this + offset); }
         const_iterator& operator++() { ++m_index; return *this; }
         const_iterator operator++(int) { const_iterator before = *this; ++m_index; return before; }
@@ -78,13 +78,14 @@ public:
 
     std::size_t size() const { return m_ends.size(); }
     bool empty() const { return m_ends.empty(); }
-    std::string_view operator[](std::size_t index) const
+    // Const, so that assigning to an entry, which a list of strings allowed, does not compile.
+    const std::string_view operator[](std::size_t index) const
     {
         const std::size_t start = index == 0 ? 0 : static_cast<std::size_t>(m_ends[index - 1]);
         return std::string_view(m_bytes).substr(start, static_cast<std::size_t>(m_ends[index]) - start);
     }
-    std::string_view front() const { return (*this)[0]; }
-    std::string_view back() const { return (*this)[size() - 1]; }
+    const std::string_view front() const { return (*this)[0]; }
+    const std::string_view back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 

@@ -349,6 +349,7 @@ struct ExportFolder {
         expected = readFile(dir.path() / "reference.tsv");
         EXPECT_NE(expected.find('\n'), expected.size() - 1) << "the export holds rows";
         fs::remove(dir.path() / "reference.tsv");
+        fs::remove_all(dir.path() / "out");
     }
 };
 

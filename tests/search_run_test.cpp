@@ -100,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SearchRunTest, ProgressAfterAMatchIsTheIndexOfItsSurname)
 {
-    NameList fams(10, "x");
-    fams[3] = toCp1251("Иванов");
+    NameList fams;
+    for (int i = 0; i < 10; ++i)
+        fams.push_back(i == 3 ? toCp1251("Иванов") : "x");
     runOn({fams, cp1251List({"Иван"}), cp1251List({"Павлович"})});
 
     EXPECT_EQ(run.counts().total, 1);
