@@ -210,8 +210,10 @@ TEST_F(SearchRunTest, AStopAtTheFirstLookEndsTheRunTheNormalWay)
 TEST_F(SearchRunTest, CountingMovesTheBarWithTheWorkDone)
 {
     const SlowShape shape = slowCountingShape();
-    const InputLists lists{slowEntries(shape, shape.fams, shape.fam, 1), slowEntries(shape, shape.names, shape.first, 2),
-                           slowEntries(shape, shape.otchs, shape.otch, 3)};
+    const auto listOf = [](const std::vector<std::string>& entries) { return NameList(entries.begin(), entries.end()); };
+    const InputLists lists{listOf(slowEntries(shape, shape.fams, shape.fam, 1)),
+                           listOf(slowEntries(shape, shape.names, shape.first, 2)),
+                           listOf(slowEntries(shape, shape.otchs, shape.otch, 3))};
     const RunResult result = run.run(lists, dir.path(), {.matchPages = false});
 
     ASSERT_FALSE(result.stopped);
