@@ -1,13 +1,18 @@
 // Morvane: finds the combinations of surname, first name and patronymic whose letters add up to 666.
 
+#include "app/close_signals.h"
 #include "app/tform1.h"
 #include "desktop/work_folder.h"
+#include "files/file_system.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    morvane::openStandardDescriptors();
     QApplication application(argc, argv);
     // The name is the caption of the error report. No display name is set: Qt would append it
     // to the window's caption.
@@ -22,6 +27,13 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     morvane::TForm1 form(morvane::chooseWorkFolder(morvane::programFolder()));
+    morvane::closeOnSignals(form);
     form.show();
-    return application.exec();
+    const int status = application.exec();
+    // Ended as the signal would have ended it, so that whoever sent it sees so.
+    if (const int signalNumber = morvane::closingSignal(); signalNumber != 0) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    }
+    return status;
 }

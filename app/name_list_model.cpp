@@ -20,7 +20,7 @@ void NameListModel::setEntries(const NameList& entries)
     m_entries.clear();
     m_entries.reserve(static_cast<qsizetype>(entries.size()));
     QStringDecoder decode("windows-1251");
-    for (const std::string& entry : entries) {
+    for (const std::string_view entry : entries) {
         // Laying out a line of megabytes would stall the window for seconds.
         const std::size_t shown = std::min(entry.size(), kShownEntryBytes);
         QString text = decode(QByteArrayView(entry.data(), static_cast<qsizetype>(shown)));

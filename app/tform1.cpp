@@ -204,7 +204,9 @@ void TForm1::FormCreate()
         prepareWorkFolder(m_folder);
         loadInputLists(m_folder.path, m_lists);
     } catch (const std::exception& error) {
-        // Reported before the window is shown; the lists loaded so far are shown all the same.
+        // Reported before the window is shown; the lists loaded so far are shown all the same,
+        // but never searched: a run over part of the lists would replace the last results.
+        m_loadError = std::current_exception();
         showErrorReport(nullptr, error);
     }
     showLists();
@@ -224,6 +226,14 @@ void TForm1::showLists()
 
 void TForm1::sbStartClick()
 {
+    if (m_loadError) {
+        try {
+            std::rethrow_exception(m_loadError);
+        } catch (const std::exception& error) {
+            showErrorReport(this, error);
+        }
+        return;
+    }
     m_running = true;
     m_closeRequested = false;
     m_eventPacer.expire(); // the first look inside the run shows the run's controls at once

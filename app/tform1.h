@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -84,6 +85,7 @@ private:
 
     WorkFolder m_folder;
     InputLists m_lists;
+    std::exception_ptr m_loadError; // why the lists did not all load, reported again at every start
     NameListModel* m_famsModel;
     NameListModel* m_namesModel;
     NameListModel* m_otchsModel;

@@ -45,8 +45,11 @@ int makeLists(const std::filesystem::path& dir, std::size_t fams, std::size_t na
         std::string size;
         std::getline(tailSizes, size, ',');
         // Spaces score nothing: the sums stay, the Combinations reach past the cut.
-        for (std::string& entry : *list)
-            entry.append(size.empty() ? 0 : std::stoul(size), ' ');
+        const std::string tail(size.empty() ? 0 : std::stoul(size), ' ');
+        morvane::NameList tailed;
+        for (const std::string_view entry : *list)
+            tailed.push_back(std::string(entry) + tail);
+        *list = std::move(tailed);
     }
     std::filesystem::create_directories(dir);
     morvane::writeListFile(dir / "fams.txt", lists.fams);

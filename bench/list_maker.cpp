@@ -16,7 +16,8 @@ NameList bothSexes(const std::filesystem::path& dataDir, const char* file)
 {
     NameList list = loadListFile(dataDir / "male" / file);
     const NameList female = loadListFile(dataDir / "female" / file);
-    list.insert(list.end(), female.begin(), female.end());
+    for (const std::string_view entry : female)
+        list.push_back(entry);
     return list;
 }
 
@@ -52,9 +53,9 @@ public:
     NameList names(std::size_t size)
     {
         return extended(m_names, size, [this](std::size_t) {
-            std::string name = pick(m_names);
+            std::string name(pick(m_names));
             name.resize(name.size() - std::min<std::size_t>(name.size() / 3, 2));
-            return name + pick(m_nameEndings);
+            return name.append(pick(m_nameEndings));
         });
     }
 
@@ -62,30 +63,30 @@ public:
     NameList otchs(std::size_t size, const NameList& fathers)
     {
         return extended(m_otchs, size, [&](std::size_t i) {
-            std::string father = pick(fathers);
+            std::string father(pick(fathers));
             const bool soft = endsWith(father, m_y);
             if (soft || endsWith(father, m_a))
                 father.pop_back();
-            return father + m_patronymicEndings[(soft ? 2 : 0) + i % 2];
+            return father.append(m_patronymicEndings[(soft ? 2 : 0) + i % 2]);
         });
     }
 
 private:
-    const std::string& pick(const NameList& pool)
+    std::string_view pick(const NameList& pool)
     {
         return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(m_random)];
     }
 
     std::string variedSurname()
     {
-        std::string stem = pick(m_fams);
-        for (const std::string& ending : m_surnameEndings) {
+        std::string stem(pick(m_fams));
+        for (const std::string_view ending : m_surnameEndings) {
             if (endsWith(stem, ending) && stem.size() > ending.size() + 2) {
                 stem.resize(stem.size() - ending.size());
                 break;
             }
         }
-        return stem + pick(m_surnameSuffixes);
+        return stem.append(pick(m_surnameSuffixes));
     }
 
     template <typename Vary>
@@ -123,7 +124,7 @@ InputLists makeLists(const std::filesystem::path& dataDir, std::size_t fams, std
 void writeListFile(const std::filesystem::path& path, const NameList& entries)
 {
     TextFile file(path, TextFile::Mode::replace);
-    for (const std::string& entry : entries)
+    for (const std::string_view entry : entries)
         file.writeLine(entry);
     file.close();
 }

@@ -13,7 +13,7 @@
 # 2.5 minutes), lists on up to M (every match opens and closes its page). Change the limits with
 # REFERENCE_LIMIT=N and REFERENCE_ON_LIMIT=N (combinations); run some of the sizes only with
 # SIZES="NAME ..." (SIZES=none: none of them), and some of the parts after them only with
-# PARTS="load window score export targets".
+# PARTS="load window score export targets memory".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh time
@@ -200,4 +200,19 @@ if wanted targets; then
         done
     done
     rm -rf "$work/capacity/out" "$work/M/out"
+fi
+
+# Memory against the input: ten million empty surnames (a 10 MB file) with one first name and one
+# patronymic, lists off; and the calculator over one line of a gigabyte. Peak megabytes.
+if wanted memory; then
+    mkdir -p "$work/empty"
+    head -c 10000000 /dev/zero | tr '\0' '\n' >"$work/empty/fams.txt"
+    printf 'x\r\n' >"$work/empty/names.txt"
+    printf 'y\r\n' >"$work/empty/otch.txt"
+    read -r seconds kb cpu < <(measure "$cli" --dir "$work/empty" --no-lists)
+    echo "10^7 empty surnames, lists off: $seconds s, peak $(( kb / 1024 )) MB"
+    head -c 1000000000 /dev/zero | tr '\0' 'a' >"$work/line.txt"
+    read -r seconds kb cpu < <(measure "$cli" --score - <"$work/line.txt")
+    echo "--score - over a line of 1 GB: $seconds s, peak $(( kb / 1024 )) MB"
+    rm -rf "$work/empty" "$work/line.txt"
 fi

@@ -42,18 +42,18 @@ std::filesystem::path absoluteFolder(const std::filesystem::path& dir)
     return normal.has_filename() || normal == normal.root_path() ? normal : normal.parent_path();
 }
 
-void printSummary(const morvane::InputLists& lists, const morvane::MatchCounts& counts)
+void printSummary(std::ostream& out, const morvane::InputLists& lists, const morvane::MatchCounts& counts)
 {
-    std::cout << "Фамилий: " << lists.fams.size() << "\n"
+    out << "Фамилий: " << lists.fams.size() << "\n"
               << "Имён: " << lists.names.size() << "\n"
               << "Отчеств: " << lists.otchs.size() << "\n"
               << "Найдено соответствий: " << counts.total << "\n";
     for (const morvane::Method method : morvane::kMethods)
-        std::cout << "Методом " << static_cast<int>(method) << ":" << counts.byMethod[method] << "\n";
+        out << "Методом " << static_cast<int>(method) << ":" << counts.byMethod[method] << "\n";
 }
 
 /// The summary for scripts, on one line: a run over many folders prints one object each.
-void printJsonSummary(const morvane::InputLists& lists, const morvane::RunResult& result,
+void printJsonSummary(std::ostream& out, const morvane::InputLists& lists, const morvane::RunResult& result,
                       const std::filesystem::path& dir)
 {
     const morvane::MatchCounts& counts = result.counts;
@@ -79,7 +79,7 @@ void printJsonSummary(const morvane::InputLists& lists, const morvane::RunResult
         {"folder", morvane::pathText(dir)},
     };
     // A path need not be UTF-8; the bytes that are not become U+FFFD rather than an exception.
-    std::cout << summary.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    out << summary.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
 /// Prints the findings of the three lists and their counts; true when there are any.
@@ -120,18 +120,23 @@ int runCommandLine(int argc, char* argv[])
         return kExitOk;
     }
     std::ostream& notes = options.quiet ? g_silent : std::cerr;
-    if (!options.scoreTexts.empty())
-        return morvane::scoreTexts(options.scoreTexts, options.target.value_or(morvane::kMatchTarget), options.json,
-                                   std::cin, morvane::isTerminal(stdin), std::cout, std::cerr)
-                   ? kExitOk
-                   : kExitFailed;
+    if (!options.scoreTexts.empty()) {
+        const bool scored = morvane::scoreTexts(options.scoreTexts, options.target.value_or(morvane::kMatchTarget),
+                                                options.json, std::cin, morvane::isTerminal(stdin), std::cout, std::cerr);
+        if (std::ferror(stdin)) {
+            const int error = errno;
+            std::cerr << "morvane-cli: read error on the standard input: " << std::strerror(error) << "\n";
+            return kExitFailed;
+        }
+        return scored ? kExitOk : kExitFailed;
+    }
 
     morvane::InputLists lists;
     std::array<morvane::ListEncoding, 3> encodings{};
     try {
         // These fail only when the current folder is gone.
         options.dir = absoluteFolder(options.dir);
-        if (options.exportFile)
+        if (options.exportFile && *options.exportFile != "-")
             options.exportFile = std::filesystem::absolute(*options.exportFile).lexically_normal();
         encodings = morvane::loadInputLists(options.dir, lists, options.encoding);
     } catch (const std::exception& error) {
@@ -166,10 +171,16 @@ int runCommandLine(int argc, char* argv[])
     if (result.stopped)
         notes << "morvane-cli: Stopped after " << result.surnamesSearched << " of " << lists.fams.size()
               << " surnames\n";
+    // An export on standard output has it to itself: the summary goes with the notes.
+    std::ostream& summary = options.exportFile
+                                    && morvane::resolveOutputName(*options.exportFile).kind
+                                           == morvane::OutputName::Kind::standardOutput
+                                ? std::cerr
+                                : std::cout;
     if (options.json)
-        printJsonSummary(lists, result, options.dir);
+        printJsonSummary(summary, lists, result, options.dir);
     else
-        printSummary(lists, result.counts);
+        printSummary(summary, lists, result.counts);
     if (const int error = window.progressWriteError(); error != 0) {
         std::cerr << "morvane-cli: write error on the terminal: " << std::strerror(error) << "\n";
         return kExitFailed;
@@ -193,6 +204,7 @@ bool flushStandardOutput()
 
 int main(int argc, char* argv[])
 {
+    morvane::openStandardDescriptors();
     morvane::prepareConsole();
     std::vector<std::string> words = morvane::commandLineWords(argc, argv);
     std::vector<char*> utf8Argv;

@@ -1,13 +1,14 @@
 #include "cli/score_texts.h"
 
 #include "scoring/calculation.h"
-#include "lists/list_loading.h"
+#include "scoring/letters.h"
 #include "lists/list_encoding.h"
 
 #include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <optional>
+#include <streambuf>
 
 namespace morvane {
 
@@ -66,6 +67,62 @@ void printJson(const Calculation& result, int target, std::optional<std::size_t>
     out += '\n';
 }
 
+// A Combination counts its first 255 bytes. A character with a Windows-1251 form takes at most
+// 3 bytes of UTF-8, so the first 4 bytes a character of a line hold all that counts, and one
+// character more tells that it was cut: a line of a gigabyte is read without being held.
+constexpr std::size_t kKeptBytes = (kMaxCombinationBytes + 1) * 4;
+
+/// Drops the start of a UTF-8 character that the end of `line` cut through.
+void dropCutCharacter(std::string& line)
+{
+    std::size_t start = line.size();
+    while (start > 0 && line.size() - start < 4 && (static_cast<unsigned char>(line[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return;
+    const auto lead = static_cast<unsigned char>(line[start - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (line.size() - (start - 1) < length)
+        line.resize(start - 1);
+}
+
+/// Reads the next line of `input` into `line`: it ends at LF, CR LF or CR alone, as in a list
+/// file, and a NUL ends the input, as it ends a list (`ended` is set). Only the first kKeptBytes
+/// of a line are kept. False when no line is left.
+bool readLine(std::streambuf& input, std::string& line, bool& ended)
+{
+    using Traits = std::char_traits<char>;
+    line.clear();
+    bool cut = false;
+    bool any = false;
+    for (;;) {
+        const Traits::int_type next = input.sbumpc();
+        if (Traits::eq_int_type(next, Traits::eof()))
+            break;
+        const char byte = Traits::to_char_type(next);
+        if (byte == '\0') {
+            ended = true;
+            any = !line.empty() || cut;
+            break;
+        }
+        any = true;
+        if (byte == '\n')
+            break;
+        if (byte == '\r') {
+            if (Traits::eq_int_type(input.sgetc(), Traits::to_int_type('\n')))
+                input.sbumpc();
+            break;
+        }
+        if (line.size() < kKeptBytes)
+            line += byte;
+        else
+            cut = true;
+    }
+    if (cut)
+        dropCutCharacter(line);
+    return any;
+}
+
 } // namespace
 
 bool scoreTexts(const ScoreTexts& texts, int target, bool json, std::istream& input, bool eachLineShown,
@@ -117,23 +174,13 @@ bool scoreTexts(const ScoreTexts& texts, int target, bool json, std::istream& in
             score(text, std::nullopt);
             continue;
         }
-        // Lines end in LF, CR LF or CR alone, as in a list file; a NUL ends the input, as it
-        // ends a list.
         std::size_t number = 0;
-        std::string piece;
+        std::string line;
         bool ended = false;
-        while (!ended && std::getline(input, piece)) {
-            if (number == 0 && piece.starts_with("\xEF\xBB\xBF"))
-                piece.erase(0, 3); // the byte-order mark an editor may put before a saved list
-            if (const std::size_t nul = piece.find('\0'); nul != std::string::npos) {
-                piece.resize(nul);
-                ended = true;
-                if (piece.empty())
-                    break;
-            }
-            const NameList lines = piece.empty() ? NameList{""} : splitEntries(piece);
-            for (const std::string& line : lines)
-                score(line, ++number);
+        while (!ended && readLine(*input.rdbuf(), line, ended)) {
+            if (number == 0 && line.starts_with("\xEF\xBB\xBF"))
+                line.erase(0, 3); // the byte-order mark an editor may put before a saved list
+            score(line, ++number);
             show(eachLineShown);
         }
     }

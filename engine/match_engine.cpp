@@ -11,7 +11,7 @@ std::vector<Sums> fullSums(const NameList& list, WorkPace& pace)
 {
     std::vector<Sums> sums;
     sums.reserve(list.size());
-    for (const std::string& entry : list) {
+    for (const std::string_view entry : list) {
         sums.push_back(sumsOf(entry));
         pace.advance(static_cast<double>(heldLength(entry.size())) + 1);
     }
@@ -22,7 +22,7 @@ std::vector<Sums> fullSums(const NameList& list, WorkPace& pace)
 RoomSet lengthsIn(const NameList& list, WorkPace& pace)
 {
     RoomSet lengths;
-    for (const std::string& entry : list) {
+    for (const std::string_view entry : list) {
         lengths.set(heldLength(entry.size()));
         pace.advance(1);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ void removeFile(const std::filesystem::path& path);
 /// Renames `from` to `to`, replacing whatever file or link stands at `to`.
 void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+/// Opens /dev/null on each of the three standard descriptors that is closed, so that no file the
+/// program opens later takes its number and receives what is meant for standard error; the wrong
+/// way round, so that using it still fails. Called first thing in main().
+void openStandardDescriptors();
+
 /// Creates the folder unless it exists; raises "Cannot create folder" with the system's reason.
 void createFolder(const std::filesystem::path& path);
 
@@ -53,11 +59,42 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+/// The file at `path`, links followed; none when nothing is there.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+/// How a name the user gives for an output is written, as a shell redirection or `sort -o`
+/// takes it.
+struct OutputName {
+    enum class Kind {
+        standardOutput, ///< "-", or the very file standard output is
+        stream,         ///< a FIFO, a device or a terminal: written directly
+        file,           ///< a regular file or a free name: replaced whole once it is written
+    };
+    Kind kind = Kind::file;
+    /// For a file, the name a link there leads to: the file is replaced in its own folder.
+    std::filesystem::path path;
+};
+
+/// Raises "Cannot create file" for a folder at the name and for a loop of links.
+OutputName resolveOutputName(const std::filesystem::path& name);
+
+/// A name beside `path` for its replacement while it is written: ".NAME.<random>.part".
+std::filesystem::path temporaryNameFor(const std::filesystem::path& path);
+
 /// An open file, written or read through its handle. Every failure raises a FileError naming it.
 class OpenFile {
 public:
     /// Creates a file that does not exist yet: anything at the name, a link included, is an error.
     static OpenFile createNew(std::filesystem::path path);
+    /// Creates a new file under a temporary name beside `path` of its own, which no other run
+    /// uses and nothing planted can block; `temporary` is set to it. Errors name `path`, the file
+    /// the user knows.
+    static OpenFile createTemporary(std::filesystem::path path, std::filesystem::path& temporary);
+    /// Opens a FIFO, a device or a terminal for writing where it is, waiting for a FIFO's reader
+    /// as a shell does.
+    static OpenFile openStream(std::filesystem::path path);
+    /// Standard output through a handle of its own; `name` is what messages call it.
+    static OpenFile standardOutput(std::filesystem::path name);
     /// Opens an existing regular file for writing at its end; a link at the name is not followed.
     static OpenFile openForAppending(std::filesystem::path path);
     /// Opens a regular file for reading; a folder, a FIFO, a device or a socket is refused

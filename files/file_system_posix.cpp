@@ -1,6 +1,7 @@
 #include "files/file_system.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -69,6 +70,63 @@ PathKind pathKind(const std::filesystem::path& path)
     return S_ISDIR(status.st_mode) ? PathKind::directory : PathKind::other;
 }
 
+void openStandardDescriptors()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Opened the wrong way round, so that a read of standard input or a write of standard
+        // output fails as it did, rather than seeming to work. open() takes the lowest free
+        // number, which is this one: those below are open already.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) != fd)
+            std::_Exit(EXIT_FAILURE); // nowhere to say so
+    }
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+OutputName resolveOutputName(const std::filesystem::path& name)
+{
+    if (name == "-")
+        return {OutputName::Kind::standardOutput, name};
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0) {
+        struct stat out {};
+        // /dev/stdout, /proc/self/fd/1, or the file a shell opened for it.
+        if (::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == status.st_dev && out.st_ino == status.st_ino)
+            return {OutputName::Kind::standardOutput, name};
+        if (S_ISDIR(status.st_mode))
+            throw fileError("Cannot create", name, EISDIR);
+        if (!S_ISREG(status.st_mode))
+            return {OutputName::Kind::stream, name};
+    } else if (errno == ELOOP) {
+        throw fileError("Cannot create", name, ELOOP);
+    }
+    // The file a chain of links ends at, existing or not, is the one replaced, in its own folder:
+    // replacing the link itself would leave its file stale.
+    std::filesystem::path target = name;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        if (links == 40)
+            throw fileError("Cannot create", name, ELOOP);
+        std::string next(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(target.c_str(), next.data(), next.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= next.size())
+            throw fileError("Cannot create", name, length < 0 ? errno : EAGAIN);
+        next.resize(static_cast<std::size_t>(length));
+        target = next.starts_with('/') ? std::filesystem::path(next) : target.parent_path() / next;
+    }
+    return {OutputName::Kind::file, target};
+}
+
 void removeFile(const std::filesystem::path& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
@@ -100,6 +158,38 @@ OpenFile OpenFile::createNew(std::filesystem::path path)
     if (fd < 0)
         throw fileError("Cannot create", path, errno);
     return OpenFile(std::move(path), fd);
+}
+
+OpenFile OpenFile::createTemporary(std::filesystem::path path, std::filesystem::path& temporary)
+{
+    for (;;) {
+        temporary = temporaryNameFor(path);
+        const int fd = openNoFollow(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0)
+            return OpenFile(std::move(path), fd);
+        // Whatever holds the name, another run's file or something planted, is left alone.
+        if (errno != EEXIST)
+            throw fileError("Cannot create", path, errno);
+    }
+}
+
+OpenFile OpenFile::openStream(std::filesystem::path path)
+{
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw fileError("Cannot open", path, errno);
+    return OpenFile(std::move(path), fd);
+}
+
+OpenFile OpenFile::standardOutput(std::filesystem::path name)
+{
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        throw fileError("Cannot open", name, errno);
+    return OpenFile(std::move(name), fd);
 }
 
 OpenFile OpenFile::openForAppending(std::filesystem::path path)

@@ -95,6 +95,37 @@ PathKind pathKind(const std::filesystem::path& path)
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::directory : PathKind::regularFile;
 }
 
+void openStandardDescriptors()
+{
+    // Files are opened as handles, never as C descriptors: none can take a standard one's place.
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+OutputName resolveOutputName(const std::filesystem::path& name)
+{
+    if (name == "-")
+        return {OutputName::Kind::standardOutput, name};
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw fileError("Cannot create", name, "Is a directory");
+    // Links and devices are not told apart here: the name is replaced as a file.
+    return {OutputName::Kind::file, name};
+}
+
 void removeFile(const std::filesystem::path& path)
 {
     // DeleteFileW removes a link itself, never its target, and refuses a folder.
@@ -128,6 +159,38 @@ OpenFile OpenFile::createNew(std::filesystem::path path)
     if (handle == INVALID_HANDLE_VALUE)
         throw lastError("Cannot create", path);
     return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+}
+
+OpenFile OpenFile::createTemporary(std::filesystem::path path, std::filesystem::path& temporary)
+{
+    for (;;) {
+        temporary = temporaryNameFor(path);
+        const HANDLE handle = openHandle(temporary, GENERIC_WRITE, CREATE_NEW);
+        if (handle != INVALID_HANDLE_VALUE)
+            return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+        // Whatever holds the name, another run's file or something planted, is left alone.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            throw fileError("Cannot create", path, systemReason(error));
+    }
+}
+
+OpenFile OpenFile::openStream(std::filesystem::path path)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw lastError("Cannot open", path);
+    return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+}
+
+OpenFile OpenFile::standardOutput(std::filesystem::path name)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &handle, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        throw lastError("Cannot open", name);
+    return OpenFile(std::move(name), reinterpret_cast<std::intptr_t>(handle));
 }
 
 OpenFile OpenFile::openForAppending(std::filesystem::path path)

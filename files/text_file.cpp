@@ -1,5 +1,7 @@
 #include "files/text_file.h"
 
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 namespace morvane {
@@ -10,15 +12,7 @@ namespace {
 // hundred system calls.
 constexpr std::size_t kCollectLimit = 1 << 16;
 
-std::filesystem::path temporaryName(const std::filesystem::path& path)
-{
-    std::filesystem::path name = ".";
-    name += path.filename();
-    name += ".part";
-    return path.parent_path() / name;
-}
-
-OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode)
+OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode, std::filesystem::path& temporary)
 {
     switch (mode) {
     case TextFile::Mode::create:
@@ -28,11 +22,7 @@ OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode)
     case TextFile::Mode::replace:
         break;
     }
-    // A replacement left behind by a run that was killed is of no use to anyone.
-    const std::filesystem::path temporary = temporaryName(path);
-    if (const PathKind kind = pathKind(temporary); kind == PathKind::regularFile || kind == PathKind::link)
-        removeFile(temporary);
-    return OpenFile::createNew(temporary);
+    return OpenFile::createTemporary(path, temporary);
 }
 
 // On an error path: the error that ended the run is the one to report, and the next run
@@ -46,6 +36,19 @@ void removeLeftover(const std::filesystem::path& temporary)
 }
 
 } // namespace
+
+std::filesystem::path temporaryNameFor(const std::filesystem::path& path)
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    std::filesystem::path name = ".";
+    name += path.filename();
+    name += ".";
+    name += suffix;
+    name += ".part";
+    return path.parent_path() / name;
+}
 
 std::string pathText(const std::filesystem::path& path)
 {
@@ -70,8 +73,17 @@ FileError fileError(std::string_view action, const std::filesystem::path& path, 
 
 TextFile::TextFile(std::filesystem::path path, Mode mode)
     : m_path(std::move(path))
-    , m_file(openIn(m_path, mode))
+    , m_file(openIn(m_path, mode, m_temporary))
+    , m_ownFile(mode != Mode::append)
     , m_awaitingPlace(mode == Mode::replace)
+{
+    m_collected.reserve(kCollectLimit);
+}
+
+TextFile::TextFile(OpenFile stream)
+    : m_path(stream.path())
+    , m_file(std::move(stream))
+    , m_ownFile(false)
 {
     m_collected.reserve(kCollectLimit);
 }
@@ -79,9 +91,8 @@ TextFile::TextFile(std::filesystem::path path, Mode mode)
 TextFile::~TextFile()
 {
     if (m_awaitingPlace && m_file) {
-        const std::filesystem::path temporary = m_file->path();
         m_file.reset();
-        removeLeftover(temporary);
+        removeLeftover(m_temporary);
     }
 }
 
@@ -94,11 +105,11 @@ OpenFile& TextFile::open()
 
 void TextFile::write(std::string_view bytes)
 {
-    OpenFile& file = open();
+    open();
     if (m_collected.size() + bytes.size() > kCollectLimit)
         flush();
     if (bytes.size() >= kCollectLimit)
-        file.write(bytes);
+        writeOut(bytes);
     else
         m_collected += bytes;
 }
@@ -109,11 +120,30 @@ void TextFile::writeLine(std::string_view line)
     write("\r\n");
 }
 
-void TextFile::flush()
+void TextFile::writeOut(std::string_view bytes)
 {
     OpenFile& file = open();
     try {
-        file.write(m_collected);
+        file.write(bytes);
+    } catch (const FileError&) {
+        if (m_ownFile) {
+            try {
+                file.cutBack(m_wholeLines);
+            } catch (const FileError&) {
+                // The write error is the one to report.
+            }
+        }
+        throw;
+    }
+    if (const std::size_t lineEnd = bytes.rfind('\n'); lineEnd != std::string_view::npos)
+        m_wholeLines = m_written + lineEnd + 1;
+    m_written += bytes.size();
+}
+
+void TextFile::flush()
+{
+    try {
+        writeOut(m_collected);
     } catch (const FileError&) {
         // What could not be written is dropped: a second attempt would repeat its first part.
         m_collected.clear();
@@ -125,7 +155,7 @@ void TextFile::flush()
 void TextFile::putInPlace()
 {
     flush();
-    replaceFile(open().path(), m_path);
+    replaceFile(m_temporary, m_path);
     m_awaitingPlace = false;
 }
 
@@ -134,14 +164,19 @@ void TextFile::close()
     flush();
     OpenFile file = std::move(*m_file);
     m_file.reset();
-    const std::filesystem::path temporary = file.path();
     try {
+        // A file that has had its name the whole time must have it still: written into a file
+        // that is gone, its lines would be lost without a word.
+        const std::optional<FileIdentity> identity =
+            m_ownFile && !m_awaitingPlace ? std::optional(file.identity()) : std::nullopt;
         file.close();
         if (m_awaitingPlace)
-            replaceFile(temporary, m_path);
+            replaceFile(m_temporary, m_path);
+        else if (identity && identityOf(m_path) != identity)
+            throw fileError("Cannot write", m_path, "It was deleted or replaced during the run");
     } catch (const FileError&) {
         if (m_awaitingPlace)
-            removeLeftover(temporary);
+            removeLeftover(m_temporary);
         throw;
     }
     m_awaitingPlace = false;

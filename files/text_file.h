@@ -20,7 +20,12 @@ public:
         replace, ///< written under a temporary name beside it and renamed over the name when closed
     };
 
+    /// A file of the run's own: after a write error it ends with its last whole line, and errors
+    /// name `path`, never a temporary name.
     TextFile(std::filesystem::path path, Mode mode);
+    /// An output that is written where it is (standard output, a FIFO, a device): nothing is
+    /// renamed or cut back.
+    explicit TextFile(OpenFile stream);
     /// Only reached unclosed on an error path: what is still collected is dropped, and a
     /// replacement that was not put in place is removed, so the old file stays as it was.
     ~TextFile();
@@ -35,16 +40,22 @@ public:
     /// A replacement: renames it over its name now; it goes on being written there.
     void putInPlace();
     /// Closes the file (a replacement is put in place), raising an error if what was collected
-    /// cannot be written.
+    /// cannot be written, or if a file that had its name was deleted or replaced meanwhile.
     void close();
 
 private:
     OpenFile& open();
+    /// Hands bytes to the file; after an error the file of the run's own ends with its last whole line.
+    void writeOut(std::string_view bytes);
 
     std::filesystem::path m_path;
-    std::optional<OpenFile> m_file; // empty once closed
+    std::filesystem::path m_temporary; // a replacement's name until it is put in place; set by m_file's opening
+    std::optional<OpenFile> m_file;    // empty once closed
     std::string m_collected;
-    bool m_awaitingPlace = false; // a replacement still under its temporary name
+    std::uintmax_t m_written = 0;    // bytes handed to the file
+    std::uintmax_t m_wholeLines = 0; // of those, the ones up to the end of the last whole line
+    bool m_ownFile = true;           // made by this run: cut back after a write error
+    bool m_awaitingPlace = false;    // a replacement still under its temporary name
 };
 
 } // namespace morvane

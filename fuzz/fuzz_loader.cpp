@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const morvane::NameList entries = morvane::splitEntries(bytes);
 
     std::size_t at = 0;
-    for (const std::string& entry : entries) {
+    for (const std::string_view entry : entries) {
         FUZZ_CHECK(entry.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
         FUZZ_CHECK(text.substr(at, entry.size()) == entry);
         at += entry.size();

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest = rest.substr(std::min(end + 1, rest.size()));
         if (part.size() > kMaxEntries)
             return -1;
-        for (const std::string& entry : part) {
+        for (const std::string_view entry : part) {
             if (entry.size() > kMaxEntryBytes)
                 return -1;
         }

@@ -56,10 +56,10 @@ std::vector<Finding> auditList(const NameList& entries, const ListEncoding& enco
     std::unordered_map<std::string_view, std::size_t> firstLines;
     firstLines.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const std::string& entry = entries[index];
+        const std::string_view entry = entries[index];
         const std::size_t line = index + 1;
         const auto add = [&](FindingKind kind, std::string reason) {
-            findings.push_back({kind, line, entry, std::move(reason)});
+            findings.push_back({kind, line, std::string(entry), std::move(reason)});
         };
 
         if (entry.empty()) {

@@ -44,6 +44,26 @@ void appendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
+TextFile openExport(const std::filesystem::path& name, std::span<const std::filesystem::path> lists)
+{
+    const OutputName output = resolveOutputName(name);
+    switch (output.kind) {
+    case OutputName::Kind::standardOutput:
+        return TextFile(OpenFile::standardOutput(name));
+    case OutputName::Kind::stream:
+        return TextFile(OpenFile::openStream(name));
+    case OutputName::Kind::file:
+        break;
+    }
+    if (const std::optional<FileIdentity> identity = identityOf(output.path)) {
+        for (const std::filesystem::path& list : lists) {
+            if (identityOf(list) == identity)
+                throw fileError("Cannot create", name, "It is one of the lists the run reads");
+        }
+    }
+    return TextFile(output.path, TextFile::Mode::replace);
+}
+
 } // namespace
 
 ExportFormat exportFormatOf(const std::filesystem::path& file)
@@ -51,9 +71,10 @@ ExportFormat exportFormatOf(const std::filesystem::path& file)
     return file.extension() == ".jsonl" ? ExportFormat::jsonLines : ExportFormat::tsv;
 }
 
-MatchExport::MatchExport(std::filesystem::path file, ExportFormat format)
+MatchExport::MatchExport(const std::filesystem::path& file, ExportFormat format,
+                         std::span<const std::filesystem::path> lists)
     : m_format(format)
-    , m_out(std::move(file), TextFile::Mode::replace)
+    , m_out(openExport(file, lists))
     , m_jsonLine(std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json{
           {"combination", ""}, {"method", 0}, {"sum_v1", 0}, {"sum_v2", 0}, {"sum_v3", 0}, {"letter", ""},
           {"letter_code", 0}, {"surname_line", 0}, {"first_name_line", 0}, {"patronymic_line", 0}}))

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,17 @@ enum class ExportFormat { tsv, jsonLines };
 /// JSON Lines for a name ending in ".jsonl", tab-separated values for any other.
 ExportFormat exportFormatOf(const std::filesystem::path& file);
 
-/// An export being written. It is written under a temporary name beside the file and takes the
-/// file's name only when finished, so that a stopped or failed run never leaves half an export
-/// under that name; the temporary file is removed when the export is dropped unfinished.
+/// An export being written where its name says, as a shell redirection would: "-" and the file
+/// standard output is are standard output; a FIFO, a device or a terminal is written directly. A
+/// file (or a free name, or the file a link leads to) is written under a temporary name beside it
+/// and takes its name only when finished, so that a stopped or failed run never leaves half an
+/// export there; the temporary file is removed when the export is dropped unfinished.
 class MatchExport : public MatchWriter {
 public:
-    MatchExport(std::filesystem::path file, ExportFormat format);
+    /// Raises "Cannot create file" before anything is written when the name is a folder, one of
+    /// `lists` (the files the run reads), or in a folder where no file can be made.
+    MatchExport(const std::filesystem::path& file, ExportFormat format,
+                std::span<const std::filesystem::path> lists = {});
     ~MatchExport() override;
 
     /// What the prefix gives a line (its UTF-8, its quoting, its letter) is worked out once for

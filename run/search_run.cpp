@@ -30,7 +30,7 @@ std::size_t appendCut(std::array<char, kMaxCombinationBytes>& buffer, std::size_
 }
 
 /// The folded first byte of every Combination of a surname.
-unsigned char letterOf(const std::string& fam)
+unsigned char letterOf(std::string_view fam)
 {
     return foldLetter(static_cast<unsigned char>(fam.empty() ? ' ' : fam.front()));
 }
@@ -66,8 +66,12 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
             panel.reset();
         // Made first: an export that cannot be written fails the run before a page is touched.
         std::optional<MatchExport> matchExport;
-        if (options.exportFile)
-            matchExport.emplace(*options.exportFile, exportFormatOf(*options.exportFile));
+        if (options.exportFile) {
+            std::array<std::filesystem::path, kListFileNames.size()> listFiles;
+            for (std::size_t i = 0; i < listFiles.size(); ++i)
+                listFiles[i] = workFolder / kListFileNames[i];
+            matchExport.emplace(*options.exportFile, exportFormatOf(*options.exportFile), listFiles);
+        }
         // Nothing is deleted before the folder is locked and every page name is known to be free
         // of folders and the like.
         createFolder(outDir);

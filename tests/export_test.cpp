@@ -11,6 +11,10 @@
 #include "tests/support/recording_window.h"
 #include "tests/support/test_files.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <csv.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -308,6 +312,217 @@ TEST(ExportCliTest, ExportsWithTheListsOffAndRefusesAnEmptyName)
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.err, "morvane-cli: the file of --export is empty\nTry 'morvane-cli --help'.\n");
 }
+
+
+#ifndef _WIN32
+
+namespace fs = std::filesystem;
+
+const fs::path kSmall = fs::path(MORVANE_FIXTURES) / "small";
+const fs::path kSamples = MORVANE_SAMPLES;
+
+/// Runs `script` with sh, as an ordinary user when the test is root: an export that went wrong
+/// must never reach the machine's own /dev. $cli is morvane-cli and $dir the lists' folder,
+/// opened to that user.
+int runAsUser(const std::string& script, const fs::path& dir)
+{
+    fs::permissions(dir, fs::perms::all);
+    std::string command = "cli='" + std::string(MORVANE_CLI) + "'; dir='" + dir.string() + "'; " + script;
+    if (geteuid() == 0) {
+        std::string quoted;
+        for (const char c : command)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c '" + quoted + "'";
+    }
+    return exitStatusOf(std::system(command.c_str()));
+}
+
+/// The small fixture in a folder of its own, and its export as a run to a plain file writes it.
+struct ExportFolder {
+    TempDir dir;
+    std::string expected;
+
+    ExportFolder()
+    {
+        copyListFiles(kSmall, dir.path());
+        EXPECT_EQ(runAsUser("\"$cli\" --dir \"$dir\" --export \"$dir/reference.tsv\" >/dev/null", dir.path()), 0);
+        expected = readFile(dir.path() / "reference.tsv");
+        EXPECT_NE(expected.find('\n'), expected.size() - 1) << "the export holds rows";
+        fs::remove(dir.path() / "reference.tsv");
+        fs::remove_all(dir.path() / "out");
+    }
+};
+
+struct StreamCase {
+    const char* name;
+    /// Runs the export with its output into "$dir/got" and its standard error into "$dir/err".
+    const char* script;
+};
+
+class ExportStreamTest : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(ExportStreamTest, WritesTheExportWhereItIsToldAndLeavesTheNameAsItWas)
+{
+    ExportFolder folder;
+    const fs::path dir = folder.dir.path();
+
+    EXPECT_EQ(runAsUser(GetParam().script, dir), 0) << readFile(dir / "err");
+    EXPECT_EQ(readFile(dir / "got"), folder.expected);
+    EXPECT_NE(readFile(dir / "err").find("Найдено соответствий: 4\n"), std::string::npos)
+        << "the summary goes with the notes when the export has standard output";
+    for (const std::string& name : fileNames(dir))
+        EXPECT_FALSE(name.ends_with(".part")) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ExportStreamTest,
+    testing::Values(
+        StreamCase{"DashIntoAFile", "\"$cli\" --dir \"$dir\" --export - >\"$dir/got\" 2>\"$dir/err\""},
+        StreamCase{"DashIntoAPipe", "\"$cli\" --dir \"$dir\" --export - 2>\"$dir/err\" | cat >\"$dir/got\""},
+        StreamCase{"DevStdoutIntoAFile", "\"$cli\" --dir \"$dir\" --export /dev/stdout >\"$dir/got\" 2>\"$dir/err\""},
+        StreamCase{"DevStdoutIntoAPipe",
+                   "\"$cli\" --dir \"$dir\" --export /dev/stdout 2>\"$dir/err\" | cat >\"$dir/got\""},
+        StreamCase{"FifoWithAReader",
+                   "mkfifo \"$dir/fifo\" && { cat \"$dir/fifo\" >\"$dir/got\" & } && \"$cli\" --dir \"$dir\" --export "
+                   "\"$dir/fifo\" >\"$dir/err\" 2>&1; status=$?; wait; [ -p \"$dir/fifo\" ] && exit $status"}),
+    CaseName());
+
+TEST(ExportDeviceTest, DevNullStaysTheDeviceAndDevFullIsAWriteError)
+{
+    ExportFolder folder;
+    const fs::path dir = folder.dir.path();
+    EXPECT_EQ(runAsUser("\"$cli\" --dir \"$dir\" --export /dev/null >\"$dir/out.txt\" 2>\"$dir/err\"", dir), 0)
+        << readFile(dir / "err");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    EXPECT_EQ(runAsUser("\"$cli\" --dir \"$dir\" --export /dev/full >\"$dir/out.txt\" 2>\"$dir/err\"", dir), 1);
+    EXPECT_EQ(readFile(dir / "err"), "morvane-cli: Cannot write file \"/dev/full\". No space left on device\n");
+    EXPECT_EQ(readFile(dir / "out.txt"), "");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(ExportLinkTest, ALinkIsFollowedAndItsFileReplacedInItsOwnFolder)
+{
+    ExportFolder folder;
+    const fs::path dir = folder.dir.path();
+    TempDir elsewhere;
+    const fs::path target = elsewhere.path() / "found.tsv";
+    writeFile(target, "the export of the run before\n");
+    fs::create_symlink(target, dir / "found.tsv");
+    fs::create_symlink(elsewhere.path() / "new.tsv", dir / "dangling.tsv");
+
+    for (const char* name : {"found.tsv", "dangling.tsv"}) {
+        const CliResult result = runCli("--dir " + dir.string() + " --export " + (dir / name).string(), folder.dir);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name << " is still the user's link";
+    }
+    EXPECT_EQ(readFile(target), folder.expected);
+    EXPECT_EQ(readFile(elsewhere.path() / "new.tsv"), folder.expected);
+    EXPECT_EQ(fileNames(elsewhere.path()), (std::set<std::string>{"found.tsv", "new.tsv"})) << "no temporary file left";
+}
+
+struct RefusedCase {
+    const char* name;
+    /// Makes the export's name in the lists' folder `dir`; returns it.
+    fs::path (*make)(const fs::path& dir);
+    /// The reason after the name.
+    const char* reason;
+};
+
+class ExportRefusedTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ExportRefusedTest, IsRefusedBeforeAnythingIsDeletedOrWritten)
+{
+    TempDir dir;
+    TempDir scratch;
+    copyListFiles(kSmall, dir.path());
+    const fs::path oldPage = dir.path() / "out" / "fam_nam_sur_192.html";
+    fs::create_directory(dir.path() / "out");
+    writeFile(oldPage, "an earlier run's page");
+    const fs::path name = GetParam().make(dir.path());
+    const std::string lists = readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt");
+
+    const CliResult result = runCli("--dir " + dir.path().string() + " --export " + name.string(), scratch);
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + name.string() + "\". " + GetParam().reason + "\n");
+    EXPECT_EQ(readFile(oldPage), "an earlier run's page");
+    EXPECT_EQ(fileNames(dir.path() / "out"), std::set<std::string>{"fam_nam_sur_192.html"});
+    EXPECT_EQ(readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt"), lists);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExportRefusedTest,
+    testing::Values(
+        RefusedCase{"AFolder",
+                    [](const fs::path& d) {
+                        fs::create_directory(d / "found.tsv");
+                        return d / "found.tsv";
+                    },
+                    "Is a directory"},
+        RefusedCase{"AList", [](const fs::path& d) { return d / "fams.txt"; }, "It is one of the lists the run reads"},
+        RefusedCase{"ALinkToAList",
+                    [](const fs::path& d) {
+                        fs::create_symlink(d / "names.txt", d / "found.tsv");
+                        return d / "found.tsv";
+                    },
+                    "It is one of the lists the run reads"},
+        RefusedCase{"AHardLinkOfAList",
+                    [](const fs::path& d) {
+                        fs::create_hard_link(d / "names.txt", d / "found.tsv");
+                        return d / "found.tsv";
+                    },
+                    "It is one of the lists the run reads"},
+        RefusedCase{"InAFolderThatIsNot",
+                    [](const fs::path& d) { return d / "missing" / "found.tsv"; },
+                    "No such file or directory"}),
+    CaseName());
+
+TEST(ExportRefusedTest, AFolderThatCannotBeWrittenIsRefusedBeforeTheRun)
+{
+    ExportFolder folder;
+    const fs::path dir = folder.dir.path();
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(runAsUser("\"$cli\" --dir \"$dir\" --export \"$dir/locked/found.tsv\" >\"$dir/out.txt\" 2>\"$dir/err\"", dir),
+              1);
+    EXPECT_EQ(readFile(dir / "err"),
+              "morvane-cli: Cannot create file \"" + (dir / "locked" / "found.tsv").string() + "\". Permission denied\n");
+    EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written";
+}
+
+TEST(ExportTwoRunsTest, TwoRunsExportingToOneNameEachWriteAWholeExport)
+{
+    TempDir first;
+    TempDir second;
+    TempDir scratch;
+    copyListFiles(kSmall, first.path());
+    copyListFiles(kSamples, second.path());
+    const fs::path file = scratch.path() / "found.tsv";
+    std::string exports[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path& dir = run == 0 ? first.path() : second.path();
+        ASSERT_EQ(runCli("--dir " + dir.string() + " --export " + file.string(), scratch).status, 0);
+        exports[run] = readFile(file);
+    }
+    ASSERT_NE(exports[0], exports[1]);
+
+    // Again and again at once: each run's export is whole, under the name or replaced by the other's.
+    for (int round = 0; round < 10; ++round) {
+        const std::string script = "'" + std::string(MORVANE_CLI) + "' --dir '" + first.path().string() + "' --export '"
+                                   + file.string() + "' >/dev/null 2>&1 & a=$!; '" + std::string(MORVANE_CLI)
+                                   + "' --dir '" + second.path().string() + "' --export '" + file.string()
+                                   + "' >/dev/null 2>&1; b=$?; wait $a; exit $(( $? * 2 + b ))";
+        ASSERT_EQ(exitStatusOf(std::system(script.c_str())), 0) << "round " << round;
+        const std::string written = readFile(file);
+        EXPECT_TRUE(written == exports[0] || written == exports[1]) << "round " << round;
+        EXPECT_EQ(fileNames(scratch.path()), (std::set<std::string>{"found.tsv", "stderr", "stdout"}));
+    }
+}
+
+#endif
 
 } // namespace
 } // namespace morvane

@@ -72,7 +72,19 @@ const Obstacle kObstacles[] = {
     {"HardLinkAtIndex", [](const fs::path& d, const fs::path& v) { hardLinkAt("index.html", d, v); }, ""},
     {"HardLinkAtSurnamePage", [](const fs::path& d, const fs::path& v) { hardLinkAt("fams.htm", d, v); }, ""},
     {"HardLinkAtLetterPage", [](const fs::path& d, const fs::path& v) { hardLinkAt("fam_nam_sur_60.html", d, v); }, ""},
+    // The temporary names of an earlier version, fixed and so easy to block; today's are new every run.
     {"SymlinkAtTemporaryName", [](const fs::path& d, const fs::path& v) { symlinkAt(".index.html.part", d, v); }, ""},
+    {"FolderAtIndexTemporaryName", [](const fs::path& d, const fs::path& v) { folderAt(".index.html.part", d, v); }, ""},
+    {"FolderAtSurnamePageTemporaryName",
+     [](const fs::path& d, const fs::path& v) { folderAt(".fams.htm.part", d, v); }, ""},
+    {"FolderAtNamePageTemporaryName", [](const fs::path& d, const fs::path& v) { folderAt(".names.htm.part", d, v); },
+     ""},
+    {"FifoAtPatronymicPageTemporaryName",
+     [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d / "out");
+         ASSERT_EQ(mkfifo((d / "out" / ".surs.htm.part").c_str(), 0644), 0);
+     },
+     ""},
     {"SymlinkAtLockFile", [](const fs::path& d, const fs::path& v) { symlinkAt(".morvane.lock", d, v); },
      "Cannot create file \"{out}/.morvane.lock\". Too many levels of symbolic links"},
     {"FolderAtIndex", [](const fs::path& d, const fs::path& v) { folderAt("index.html", d, v); },
@@ -137,6 +149,14 @@ TEST_P(ObstacleTest, EndsAsPlannedAndLeavesTheUsersFilesAlone)
     if (outPlanted)
         writeFile(oldPage, "an earlier run's page");
 
+    // Hidden names planted in out/ are none of the run's: it leaves them where they are.
+    std::set<std::string> plantedHidden;
+    if (outPlanted) {
+        for (const std::string& name : fileNames(dir.path() / "out"))
+            if (name.starts_with('.'))
+                plantedHidden.insert(name);
+    }
+
     const CliResult result = runCli("--dir " + dir.path().string(), scratch);
 
     EXPECT_EQ(readFile(victim), kVictim);
@@ -151,6 +171,7 @@ TEST_P(ObstacleTest, EndsAsPlannedAndLeavesTheUsersFilesAlone)
             EXPECT_EQ(readFile(dir.path() / "out" / page), readFile(kFixture / "expected" / page)) << page;
         }
         expected.insert({".morvane.lock", "v1_d.htm", "v2_d.htm", "v3_d.htm"});
+        expected.insert(plantedHidden.begin(), plantedHidden.end());
         EXPECT_EQ(fileNames(dir.path() / "out"), expected) << "old pages deleted, no temporary file left";
         return;
     }
@@ -269,10 +290,11 @@ TEST(KilledRunTest, LeavesAReadableIndexHeadAndWholeLines)
 std::string surnamesForEveryPage(const NameList& names, const NameList& otchs)
 {
     const auto completes = [&](char letter) {
-        for (const std::string& name : names)
-            for (const std::string& otch : otchs)
+        for (const std::string_view name : names)
+            for (const std::string_view otch : otchs)
                 for (const Method method : kMethods)
-                    if (scoreSum(method, std::string(1, letter) + " " + name + " " + otch) == kMatchTarget)
+                    if (scoreSum(method, std::string(1, letter) + " " + std::string(name) + " " + std::string(otch))
+                        == kMatchTarget)
                         return true;
         return false;
     };

@@ -90,7 +90,7 @@ private:
 
     std::string entry(const NameList& pool)
     {
-        std::string name = pool[below(pool.size())];
+        std::string name(pool[below(pool.size())]);
         const std::size_t kind = below(100);
         if (kind < 8)
             return "";
@@ -107,7 +107,7 @@ private:
         if (kind < 80)
             return name.insert(below(name.size() + 1), 1, "&<>\""[below(4)]); // written escaped
         if (m_lengths != Lengths::upTo300 || kind < 88)
-            return name + " " + pool[below(pool.size())];
+            return name.append(" ").append(pool[below(pool.size())]);
         // Padding that adds nothing to the sums, so that names beyond byte 200 can still match.
         std::string padded(below(290), below(2) ? ' ' : 'x');
         return padded + name + std::string(below(20), '.');
@@ -306,8 +306,8 @@ TEST(EngineTargetTest, CountsOfSumsInTheThousandsEqualTheReference)
         lists.otchs.push_back(entry(50 + 4 * k, k % 2));
     const auto sumOf = [&](std::size_t i, std::size_t j, std::size_t k, Method method) {
         int sum = 0;
-        for (const std::string* part : {&lists.fams[i], &lists.names[j], &lists.otchs[k]}) {
-            for (const char byte : *part)
+        for (const std::string_view part : {lists.fams[i], lists.names[j], lists.otchs[k]}) {
+            for (const char byte : part)
                 sum += byteValue(method, byte);
         }
         return sum;

@@ -100,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SearchRunTest, ProgressAfterAMatchIsTheIndexOfItsSurname)
 {
-    NameList fams(10, "x");
-    fams[3] = toCp1251("Иванов");
+    NameList fams;
+    for (int i = 0; i < 10; ++i)
+        fams.push_back(i == 3 ? toCp1251("Иванов") : "x");
     runOn({fams, cp1251List({"Иван"}), cp1251List({"Павлович"})});
 
     EXPECT_EQ(run.counts().total, 1);
@@ -209,8 +210,10 @@ TEST_F(SearchRunTest, AStopAtTheFirstLookEndsTheRunTheNormalWay)
 TEST_F(SearchRunTest, CountingMovesTheBarWithTheWorkDone)
 {
     const SlowShape shape = slowCountingShape();
-    const InputLists lists{slowEntries(shape, shape.fams, shape.fam, 1), slowEntries(shape, shape.names, shape.first, 2),
-                           slowEntries(shape, shape.otchs, shape.otch, 3)};
+    const auto listOf = [](const std::vector<std::string>& entries) { return NameList(entries.begin(), entries.end()); };
+    const InputLists lists{listOf(slowEntries(shape, shape.fams, shape.fam, 1)),
+                           listOf(slowEntries(shape, shape.names, shape.first, 2)),
+                           listOf(slowEntries(shape, shape.otchs, shape.otch, 3))};
     const RunResult result = run.run(lists, dir.path(), {.matchPages = false, .exportFile = {}});
 
     ASSERT_FALSE(result.stopped);

@@ -1,5 +1,6 @@
 // The window, driven as a user drives it: clicks through QTest, message boxes read instead of shown.
 
+#include "app/close_signals.h"
 #include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/tform1.h"
@@ -15,7 +16,13 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <map>
 
 #include <fstream>
 #include <functional>
@@ -516,6 +523,125 @@ private Q_SLOTS:
         QVERIFY2(!outBegun, "painted before the run touched its folder, let alone built its engine");
         QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
         QVERIFY(readFile(m_dir->path() / "out" / "index.html").ends_with("</body></html>\r\n"));
+    }
+
+    void theStartButtonRunsNothingAfterALoadError_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addRow("names.txt missing") << 0;
+        QTest::addRow("names.txt a FIFO") << 1;
+        QTest::addRow("names.txt a folder") << 2;
+        QTest::addRow("names.txt unconvertible") << 3;
+        QTest::addRow("otch.txt in UTF-16") << 4;
+    }
+
+    void theStartButtonRunsNothingAfterALoadError()
+    {
+        QFETCH(int, fault);
+        useSmallFixture();
+        {
+            auto earlier = openWindow();
+            QTest::mouseClick(control(*earlier, "sbStart"), Qt::LeftButton);
+        }
+        const std::filesystem::path out = m_dir->path() / "out";
+        std::map<std::string, std::string> pages;
+        for (const std::string& name : fileNames(out))
+            pages[name] = readFile(out / name);
+        QVERIFY(pages.contains("fam_nam_sur_200.html"));
+        m_shown.clear();
+
+        const std::filesystem::path names = m_dir->path() / "names.txt";
+        switch (fault) {
+        case 0:
+            std::filesystem::remove(names);
+            break;
+        case 1:
+            std::filesystem::remove(names);
+            QCOMPARE(mkfifo(names.c_str(), 0644), 0);
+            break;
+        case 2:
+            std::filesystem::remove(names);
+            std::filesystem::create_directory(names);
+            break;
+        case 3:
+            writeFile(names, "Иван\r\nЏǯорђе\r\n");
+            break;
+        case 4:
+            writeFile(m_dir->path() / "otch.txt", convertText("UTF-16", "UTF-8", "Павлович\r\n"));
+            break;
+        }
+        auto form = openWindow();
+        QCOMPARE(m_shown.size(), std::size_t{1});
+        const ShownMessage loadError = m_shown[0];
+        QCOMPARE(loadError.icon, QMessageBox::Critical);
+
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        QCOMPARE(m_shown.size(), std::size_t{2});
+        QCOMPARE(m_shown[1].icon, QMessageBox::Critical);
+        QCOMPARE(m_shown[1].caption, loadError.caption);
+        QCOMPARE(m_shown[1].text, loadError.text);
+        std::map<std::string, std::string> after;
+        for (const std::string& name : fileNames(out))
+            after[name] = readFile(out / name);
+        QVERIFY2(after == pages, "the last results are left as they were");
+        QVERIFY(control(*form, "sbStart")->isVisible());
+        QCOMPARE(control<StatusBar>(*form, "StatusBar1")->panelText(0), QStringLiteral("Всего соответствий:"));
+    }
+
+    void aWriteErrorPastTheFileSizeLimitIsReported()
+    {
+        writeDenseMatchLists(m_dir->path());
+        auto form = openWindow();
+        closeOnSignals(*form);
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = 1 << 20;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+
+        QCOMPARE(m_shown.size(), std::size_t{1});
+        QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
+        const QString page = QString::fromStdString(letterFilePath(m_dir->path() / "out", kDenseMatchLetter).string());
+        QCOMPARE(m_shown[0].text, "Cannot write file \"" + page + "\". File too large.");
+        QVERIFY(readFile(m_dir->path() / "out" / "index.html").ends_with("\r\n"));
+        QVERIFY2(control(*form, "sbStart")->isVisible(), "the window is idle again");
+        QVERIFY(control(*form, "cbLog")->isEnabled());
+    }
+
+    void sigtermClosesTheWindowOnceTheRunHasStopped()
+    {
+        writeDenseMatchLists(m_dir->path());
+        auto form = openWindow();
+        closeOnSignals(*form);
+        const std::filesystem::path page = letterFilePath(m_dir->path() / "out", kDenseMatchLetter);
+        // Sent once the run is writing matches, looked for at each handling of the window's events.
+        std::function<void()> once;
+        once = [&] {
+            if (!std::filesystem::exists(page))
+                QTimer::singleShot(0, form.get(), once);
+            else
+                ::kill(::getpid(), SIGTERM);
+        };
+        constexpr int kLoopKept = 3;
+        QTimer::singleShot(0, form.get(), [&] {
+            QTimer::singleShot(0, form.get(), once);
+            QTest::mouseClick(control(*form, "sbStart"), Qt::LeftButton);
+        });
+        QTimer::singleShot(60000, form.get(), [] { QApplication::exit(kLoopKept); });
+        const int loopEnd = QApplication::exec();
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+
+        QCOMPARE(loopEnd, 0);
+        QCOMPARE(closingSignal(), SIGTERM);
+        QVERIFY2(!form->isVisible(), "the window closed");
+        QVERIFY2(m_shown.empty(), "no closing message for a window that is closing");
+        auto* progress = control<QProgressBar>(*form, "ProgressBar1");
+        QVERIFY2(progress->value() < progress->maximum(), "stopped before the last surname");
+        QVERIFY2(readFile(m_dir->path() / "out" / "index.html").ends_with("</body></html>\r\n"), "the summary is written");
+        QVERIFY(readFile(page).ends_with("</body></html>\r\n"));
     }
 
     void aFileErrorDuringTheRunIsReported()

@@ -85,7 +85,7 @@ void appendToFile(const std::filesystem::path& path, const std::string& text)
 void writeListPage(const std::filesystem::path& path, int target, const char* utf8Heading, const NameList& entries)
 {
     std::string text = headOf(target) + "<body><center><h2>" + toCp1251(utf8Heading) + "</h2></center>\r\n";
-    for (const std::string& entry : entries)
+    for (const std::string_view entry : entries)
         text += escaped(entry) + "<br>\r\n";
     std::filesystem::remove(path);
     appendToFile(path, text + kEnd);
