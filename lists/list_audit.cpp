@@ -65,9 +65,9 @@ std::vector<Finding> auditList(const NameList& entries, const ListEncoding& enco
     // Advice that works when followed: the other reading, for this file alone.
     if (!encoding.forced && detected.close())
         findings.push_back({FindingKind::closeCall, 0, {},
-                            "a close call: read as " + std::string(encodingName(detected.encoding)) + ", though "
-                                + std::string(encodingName(*detected.runnerUp)) + " reads nearly as well; if the "
-                                + "names look wrong, use --encoding " + std::string(file) + "="
+                            "a close call: read as " + std::string(encodingName(detected.encoding)) + ", though it may be "
+                                + std::string(encodingName(*detected.runnerUp)) + "; if the names look wrong, use "
+                                + "--encoding " + std::string(file) + "="
                                 + encodingOption(*detected.runnerUp)});
     std::unordered_map<std::string_view, std::size_t> firstLines;
     firstLines.reserve(entries.size());
@@ -89,7 +89,10 @@ std::vector<Finding> auditList(const NameList& entries, const ListEncoding& enco
         const bool misreadUtf8 = looksLikeUtf8(entry);
         if (misreadUtf8)
             add(FindingKind::utf8AsWindows1251,
-                "looks like UTF-8 read as Windows-1251: use --encoding " + std::string(file) + "=utf-8");
+                detected.encoding == Encoding::utf8
+                    ? "looks like UTF-8 read as Windows-1251: use --encoding " + std::string(file) + "=utf-8"
+                    : std::string("looks like UTF-8 read as Windows-1251, in a file that is no UTF-8 as a whole: write it "
+                                  "again in the file's own encoding"));
 
         const bool hasCyrillic = std::any_of(entry.begin(), entry.end(),
                                              [](char byte) { return isCyrillicLetter(static_cast<unsigned char>(byte)); });

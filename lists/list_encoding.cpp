@@ -337,6 +337,7 @@ struct Reading {
     Score score;
     std::size_t beyondAscii = 0; // well-formed characters beyond ASCII, a mark not counted
     bool marked = false;
+    std::size_t badSequences = 0;
     std::optional<ConversionError> badSequence; // the first
 };
 
@@ -370,6 +371,7 @@ Reading readUtf8(std::string_view text)
             const std::size_t length = badUtf8Length(text, at);
             if (!reading.badSequence)
                 reading.badSequence = notCharacters(lineOf(text, at), text.substr(at, length), "UTF-8");
+            ++reading.badSequences;
             reading.score.add(kJunk);
             at += length;
             continue;
@@ -610,7 +612,12 @@ Detection detectEncoding(std::string_view bytes)
     const auto advantage = [&](const Reading& reading) {
         return windows1251.score.mean() - reading.score.mean() - (reading.encoding == Encoding::utf8 ? 0.0 : kMargin);
     };
-    const auto inQuestion = [](const Reading& reading) { return reading.beyondAscii > 0; };
+    // Text that is UTF-8 but for a few bad sequences is UTF-8 with a flaw; with more of them, it
+    // is no UTF-8 (such as Windows-1251 with an entry pasted in as UTF-8).
+    constexpr std::size_t kFewBadSequences = 8; // at most one to this many characters
+    const auto inQuestion = [](const Reading& reading) {
+        return reading.beyondAscii > 0 && reading.badSequences * kFewBadSequences <= reading.beyondAscii;
+    };
     const auto tooShort = [](const Reading& reading) {
         return reading.encoding != Encoding::utf8 && reading.score.pairs < kFewestPairs;
     };
