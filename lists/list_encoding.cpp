@@ -257,6 +257,18 @@ ByteMap windows1251BytesOf(const UpperHalf& upperHalf)
     return bytes;
 }
 
+const ByteMap& koi8rBytes()
+{
+    static const ByteMap kBytes = windows1251BytesOf(kKoi8r);
+    return kBytes;
+}
+
+const ByteMap& cp866Bytes()
+{
+    static const ByteMap kBytes = windows1251BytesOf(kCp866);
+    return kBytes;
+}
+
 std::string singleByteToWindows1251(std::string_view text, const UpperHalf& upperHalf, const ByteMap& bytes)
 {
     std::string converted(text.size(), '\0');
@@ -341,14 +353,17 @@ struct Reading {
     std::optional<ConversionError> badSequence; // the first
 };
 
-Reading readSingleByte(std::string_view text, Encoding encoding, const StateMap& states)
+/// A single-byte reading; a byte without a Windows-1251 form (in `bytes`; none for Windows-1251
+/// itself, taken as it stands) counts as a bad sequence: such a reading could not be loaded.
+Reading readSingleByte(std::string_view text, Encoding encoding, const StateMap& states, const ByteMap* bytes = nullptr)
 {
     Reading reading;
     reading.encoding = encoding;
     for (const char byte : text) {
-        const std::uint8_t state = states[static_cast<unsigned char>(byte)];
-        reading.beyondAscii += static_cast<unsigned char>(byte) >= 0x80;
-        reading.score.add(state);
+        const auto value = static_cast<unsigned char>(byte);
+        reading.beyondAscii += value >= 0x80;
+        reading.badSequences += bytes && (*bytes)[value] < 0;
+        reading.score.add(states[value]);
     }
     reading.score.add(kBoundary);
     return reading;
@@ -491,8 +506,6 @@ std::optional<Encoding> encodingNamed(std::string_view name)
 
 std::string toWindows1251(std::string_view text, Encoding from)
 {
-    static const ByteMap kFromKoi8r = windows1251BytesOf(kKoi8r);
-    static const ByteMap kFromCp866 = windows1251BytesOf(kCp866);
     switch (from) {
     case Encoding::utf8:
         return utf8ToWindows1251(text);
@@ -502,9 +515,9 @@ std::string toWindows1251(std::string_view text, Encoding from)
     case Encoding::utf16be:
         return utf16ToWindows1251(text, true);
     case Encoding::koi8r:
-        return singleByteToWindows1251(text, kKoi8r, kFromKoi8r);
+        return singleByteToWindows1251(text, kKoi8r, koi8rBytes());
     case Encoding::cp866:
-        return singleByteToWindows1251(text, kCp866, kFromCp866);
+        return singleByteToWindows1251(text, kCp866, cp866Bytes());
     case Encoding::windows1251:
         break;
     }
@@ -603,8 +616,8 @@ Detection detectEncoding(std::string_view bytes)
     static const StateMap kKoi8rStates = statesOf(kKoi8r);
     static const StateMap kCp866States = statesOf(kCp866);
     const Reading windows1251 = readSingleByte(text, Encoding::windows1251, kWindows1251States);
-    const std::array<Reading, 3> others{readSingleByte(text, Encoding::koi8r, kKoi8rStates),
-                                        readSingleByte(text, Encoding::cp866, kCp866States), readUtf8(text)};
+    const std::array<Reading, 3> others{readSingleByte(text, Encoding::koi8r, kKoi8rStates, &koi8rBytes()),
+                                        readSingleByte(text, Encoding::cp866, kCp866States, &cp866Bytes()), readUtf8(text)};
 
     // How much cheaper than Windows-1251 each reading is beyond what it must be to be taken.
     // UTF-8 needs only to read no worse: Windows-1251 is valid UTF-8 only by accident, and its
@@ -615,7 +628,11 @@ Detection detectEncoding(std::string_view bytes)
     // Text that is UTF-8 but for a few bad sequences is UTF-8 with a flaw; with more of them, it
     // is no UTF-8 (such as Windows-1251 with an entry pasted in as UTF-8).
     constexpr std::size_t kFewBadSequences = 8; // at most one to this many characters
+    // A single-byte code page with a character Windows-1251 has none for could not be loaded:
+    // such text is not in it.
     const auto inQuestion = [](const Reading& reading) {
+        if (reading.encoding != Encoding::utf8)
+            return reading.beyondAscii > 0 && reading.badSequences == 0;
         return reading.beyondAscii > 0 && reading.badSequences * kFewBadSequences <= reading.beyondAscii;
     };
     const auto tooShort = [](const Reading& reading) {
