@@ -38,7 +38,7 @@ std::string readingText(const ListEncoding& encoding)
         break;
     }
     if (!detected.runnerUp)
-        return read + ": no other encoding reads its letters";
+        return read + ": no other encoding reads it";
     if (!detected.close())
         return read + ", sure by how its letters read (the next likeliest: " + std::string(encodingName(*detected.runnerUp))
                + ")";

@@ -309,6 +309,18 @@ StateMap statesOf(const UpperHalf& upperHalf)
     return states;
 }
 
+/// What a junk character costs: as much as the least likely pair.
+std::uint8_t junkCost()
+{
+    static const std::uint8_t kCost = [] {
+        std::uint8_t most = 0;
+        for (const auto& row : kLetterPairCosts)
+            most = std::max(most, *std::max_element(row.begin(), row.end()));
+        return most;
+    }();
+    return kCost;
+}
+
 /// How Russian a reading reads: the costs of its letter pairs, and of each junk character as
 /// much as of the least likely pair.
 struct Score {
@@ -320,14 +332,8 @@ struct Score {
 
     void add(std::uint8_t next)
     {
-        static const std::uint8_t kJunkCost = [] {
-            std::uint8_t most = 0;
-            for (const auto& row : kLetterPairCosts)
-                most = std::max(most, *std::max_element(row.begin(), row.end()));
-            return most;
-        }();
         if (next == kJunk) {
-            cost += kJunkCost;
+            cost += junkCost();
             ++pairs;
             ++junk;
             state = kBoundary;
@@ -353,20 +359,66 @@ struct Reading {
     std::optional<ConversionError> badSequence; // the first
 };
 
-/// A single-byte reading; a byte without a Windows-1251 form (in `bytes`; none for Windows-1251
-/// itself, taken as it stands) counts as a bad sequence: such a reading could not be loaded.
-Reading readSingleByte(std::string_view text, Encoding encoding, const StateMap& states, const ByteMap* bytes = nullptr)
+/// How often each byte follows another in a text, bytes below 0x80 all counted as 0: every
+/// single-byte code page here reads them alike, as ASCII, so one pass serves them all.
+using BytePairs = std::vector<std::uint64_t>; // [previous * 256 + next]
+
+BytePairs bytePairsOf(std::string_view text)
+{
+    BytePairs pairs(256 * 256, 0);
+    unsigned previous = 0;
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        const unsigned next = value < 0x80 ? 0 : value;
+        ++pairs[previous * 256 + next];
+        previous = next;
+    }
+    ++pairs[previous * 256];
+    return pairs;
+}
+
+/// A single-byte reading, from the text's byte pairs; a byte without a Windows-1251 form (in
+/// `bytes`; none for Windows-1251 itself, taken as it stands) counts as a bad sequence: such a
+/// reading could not be loaded. Scored as Score::add would score the text byte by byte.
+Reading readSingleByte(const BytePairs& pairs, Encoding encoding, const StateMap& states, const ByteMap* bytes = nullptr)
 {
     Reading reading;
     reading.encoding = encoding;
-    for (const char byte : text) {
-        const auto value = static_cast<unsigned char>(byte);
-        reading.beyondAscii += value >= 0x80;
-        reading.badSequences += bytes && (*bytes)[value] < 0;
-        reading.score.add(states[value]);
+    Score& score = reading.score;
+    for (unsigned previous = 0; previous < 256; ++previous) {
+        // After junk a word starts afresh, as after a boundary.
+        const std::uint8_t from = states[previous] == kJunk ? kBoundary : states[previous];
+        for (unsigned next = 0; next < 256; ++next) {
+            const std::uint64_t count = pairs[previous * 256 + next];
+            if (count == 0)
+                continue;
+            const std::uint8_t to = states[next];
+            if (next >= 0x80) {
+                reading.beyondAscii += count;
+                reading.badSequences += bytes && (*bytes)[next] < 0 ? count : 0;
+            }
+            if (to == kJunk) {
+                score.cost += junkCost() * count;
+                score.pairs += count;
+                score.junk += count;
+            } else if (from != kBoundary || to != kBoundary) {
+                score.cost += kLetterPairCosts[from][to] * count;
+                score.pairs += count;
+                score.letters += to != kBoundary ? count : 0;
+            }
+        }
     }
-    reading.score.add(kBoundary);
     return reading;
+}
+
+// Text that is UTF-8 but for a few bad sequences is UTF-8 with a flaw; with more of them, it is
+// no UTF-8 (such as Windows-1251 with an entry pasted in as UTF-8).
+constexpr std::size_t kFewBadSequences = 8; // at most one to this many characters,
+constexpr std::size_t kFewestBadSequences = 2; // or this many in a short text
+
+bool fewBadSequences(std::size_t bad, std::size_t characters)
+{
+    return bad <= kFewestBadSequences || bad * kFewBadSequences <= characters;
 }
 
 Reading readUtf8(std::string_view text)
@@ -389,6 +441,9 @@ Reading readUtf8(std::string_view text)
             ++reading.badSequences;
             reading.score.add(kJunk);
             at += length;
+            // Past hope of being UTF-8 with a few flaws: the rest need not be read.
+            if (!fewBadSequences(reading.badSequences, reading.beyondAscii + (text.size() - at)))
+                break;
             continue;
         }
         ++reading.beyondAscii;
@@ -615,9 +670,10 @@ Detection detectEncoding(std::string_view bytes)
     static const StateMap kWindows1251States = statesOf(kWindows1251);
     static const StateMap kKoi8rStates = statesOf(kKoi8r);
     static const StateMap kCp866States = statesOf(kCp866);
-    const Reading windows1251 = readSingleByte(text, Encoding::windows1251, kWindows1251States);
-    const std::array<Reading, 3> others{readSingleByte(text, Encoding::koi8r, kKoi8rStates, &koi8rBytes()),
-                                        readSingleByte(text, Encoding::cp866, kCp866States, &cp866Bytes()), readUtf8(text)};
+    const BytePairs pairs = bytePairsOf(text);
+    const Reading windows1251 = readSingleByte(pairs, Encoding::windows1251, kWindows1251States);
+    const std::array<Reading, 3> others{readSingleByte(pairs, Encoding::koi8r, kKoi8rStates, &koi8rBytes()),
+                                        readSingleByte(pairs, Encoding::cp866, kCp866States, &cp866Bytes()), readUtf8(text)};
 
     // How much cheaper than Windows-1251 each reading is beyond what it must be to be taken.
     // UTF-8 needs only to read no worse: Windows-1251 is valid UTF-8 only by accident, and its
@@ -625,15 +681,12 @@ Detection detectEncoding(std::string_view bytes)
     const auto advantage = [&](const Reading& reading) {
         return windows1251.score.mean() - reading.score.mean() - (reading.encoding == Encoding::utf8 ? 0.0 : kMargin);
     };
-    // Text that is UTF-8 but for a few bad sequences is UTF-8 with a flaw; with more of them, it
-    // is no UTF-8 (such as Windows-1251 with an entry pasted in as UTF-8).
-    constexpr std::size_t kFewBadSequences = 8; // at most one to this many characters
     // A single-byte code page with a character Windows-1251 has none for could not be loaded:
     // such text is not in it.
     const auto inQuestion = [](const Reading& reading) {
         if (reading.encoding != Encoding::utf8)
             return reading.beyondAscii > 0 && reading.badSequences == 0;
-        return reading.beyondAscii > 0 && reading.badSequences * kFewBadSequences <= reading.beyondAscii;
+        return reading.beyondAscii > 0 && fewBadSequences(reading.badSequences, reading.beyondAscii);
     };
     const auto tooShort = [](const Reading& reading) {
         return reading.encoding != Encoding::utf8 && reading.score.pairs < kFewestPairs;

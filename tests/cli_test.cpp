@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Accepted, CliCommandLineTest, testing::Values(
     CommandLine{"-d {dir} --encoding CP1251", 0, true, kSummaryStart},
     CommandLine{"-d {dir} --encoding=auto -q", 0, true, kSummaryStart},
     CommandLine{"-d {dir} --encoding=auto --quiet", 0, false, ""},
-    CommandLine{"--check -d {dir}", 4, true, "fams.txt: read as Windows-1251, sure by how its letters read (the next likeliest: CP866)"},
+    CommandLine{"--check -d {dir}", 4, true, "fams.txt: read as Windows-1251, sure by how its letters read (the next likeliest: KOI8-R)"},
     CommandLine{"-h", 0, true, kHelpStart},
     CommandLine{"--help", 0, true, kHelpStart},
     CommandLine{"--help --frobnicate", 0, true, kHelpStart},

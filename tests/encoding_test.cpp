@@ -211,7 +211,7 @@ TEST(CheckTest, FindsWhatWouldScoreWronglyWithItsLine)
     const CliResult result = runCli("--dir " + dir.path().string() + " --check", scratch);
     EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.out,
-              "fams.txt: read as Windows-1251, sure by how its letters read (the next likeliest: KOI8-R)\n"
+              "fams.txt: read as Windows-1251: no other encoding reads it\n"
               "fams.txt:1: п»їИванов: the bytes of a UTF-8 byte-order mark (EF BB BF) start a file read as "
               "Windows-1251: they are part of this entry\n"
               "fams.txt:2: Петрoв: Latin \"o\" among Cyrillic letters (it looks like Cyrillic \"о\") scores 0\n"
@@ -222,7 +222,7 @@ TEST(CheckTest, FindsWhatWouldScoreWronglyWithItsLine)
               "fams.txt:7: Ив\tан: control character 0x09\n"
               "names.txt: read as Windows-1251, sure by how its letters read (the next likeliest: KOI8-R)\n"
               "names.txt:3: Анна: duplicate of line 1\n"
-              "otch.txt: read as Windows-1251, sure by how its letters read (the next likeliest: KOI8-R)\n"
+              "otch.txt: read as Windows-1251: no other encoding reads it\n"
               "otch.txt:1: " + misread + ": looks like UTF-8 read as Windows-1251, in a file that is no UTF-8 as a whole: "
               "write it again in the file's own encoding\n"
               "Findings: 9 (Latin letters 1, small ё 1, undefined bytes 1, control characters 1, byte-order marks 1, "
@@ -239,7 +239,7 @@ TEST(CheckTest, SaysWhichListsItReadsAsOtherThanWindows1251)
     writeFile(dir.path() / "otch.txt", convertText("KOI8-R", "UTF-8", "Павлович\r\nИльич\r\n"));
     const CliResult result = runCli("--dir " + dir.path().string() + " --check", scratch);
     EXPECT_EQ(result.status, 0) << "reading a list as what it is is no finding";
-    EXPECT_EQ(result.out, "fams.txt: read as Windows-1251, sure by how its letters read (the next likeliest: CP866)\n"
+    EXPECT_EQ(result.out, "fams.txt: read as Windows-1251, sure by how its letters read (the next likeliest: KOI8-R)\n"
                           "names.txt: read as UTF-8, sure by how its letters read (the next likeliest: Windows-1251)\n"
                           "otch.txt: read as KOI8-R, sure by how its letters read (the next likeliest: Windows-1251)\n"
                           "Findings: 0 (Latin letters 0, small ё 0, undefined bytes 0, control characters 0, "
