@@ -209,16 +209,17 @@ CodePoint decodeUtf16(std::string_view text, std::size_t at, bool bigEndian)
     return {0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), 4};
 }
 
-/// The line of a byte offset of UTF-16 text, counted as lineOf does.
+/// The line of a byte offset of UTF-16 text, by the one rule of lineOf: its units up to the one
+/// at `offset`, each as a byte (its own where it is ASCII).
 std::size_t utf16LineOf(std::string_view text, std::size_t offset, bool bigEndian)
 {
-    std::size_t line = 1;
-    for (std::size_t at = 0; at + 1 < offset; at += 2) {
+    std::string units;
+    units.reserve(offset / 2 + 1);
+    for (std::size_t at = 0; at + 1 < text.size() && at <= offset; at += 2) {
         const char32_t unit = utf16Unit(text, at, bigEndian);
-        if (unit == '\n' || (unit == '\r' && (at + 3 >= text.size() || utf16Unit(text, at + 2, bigEndian) != '\n')))
-            ++line;
+        units += unit < 0x80 ? static_cast<char>(unit) : 'x';
     }
-    return line;
+    return lineOf(units + 'x', offset / 2);
 }
 
 [[noreturn]] void throwNotUtf16(std::string_view text, std::size_t at, bool bigEndian)
