@@ -492,12 +492,13 @@ std::string_view utf16Text(std::string_view bytes)
     return bytes;
 }
 
-// Measured over the names of bench/data/names-ru, whole lists and every list of one to three of
-// their entries, in every letter case, in every code page (and with the model built from half
-// of the names, the other half read): a Windows-1251 list is read at worst 1.4 bits a pair more
-// cheaply in another single-byte code page, a single entry there, and never more cheaply
-// as UTF-8, which reads a UTF-8 list 0.5 bits a pair more cheaply at worst.
-constexpr double kMargin = 16.0; // sixteenths of a nat (1.44 bits) a pair KOI8-R or CP866 must read better by
+// Measured over the names of bench/data/names-ru: whole lists and lists of one to three of their
+// entries, in every letter case and code page, once with the table built from all the names and
+// once from the men's names alone reading the women's, and the other way round. A Windows-1251
+// list read in KOI8-R or CP866 was at worst 1.37 bits a pair cheaper (a single entry, the names
+// held out; 0.13 bits with all of them), never so as UTF-8; every UTF-8 list read at least 1.26
+// bits cheaper as UTF-8 (two single entries of 1,636 held out read as Windows-1251).
+constexpr double kMargin = 16.0; // sixteenths of a nat, 1.44 bits a pair: what KOI8-R and CP866 must read better by
 constexpr std::uint64_t kFewestPairs = 4; // nor are they told from fewer pairs
 
 double bitsOf(double sixteenthsOfANat)
