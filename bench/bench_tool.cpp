@@ -6,6 +6,7 @@
 //                                     the slow way (a page opened and closed per match)
 //   plain-write FILE BYTES            write BYTES bytes into FILE with plain buffered writes
 //   load DIR                          load DIR's three lists, each in the encoding read from its bytes
+//   detect FILE                       tell the encoding of FILE's text (read beforehand)
 // Each run prints one line: what it did and its wall time in seconds.
 
 #include "bench/list_maker.h"
@@ -31,7 +32,7 @@ double secondsSince(Clock::time_point start)
 
 int usage()
 {
-    std::cerr << "usage: morvane-bench make-lists DIR FAMS NAMES OTCHS [F,N,O] | reference DIR [--no-lists] | plain-write FILE BYTES | load DIR\n";
+    std::cerr << "usage: morvane-bench make-lists DIR FAMS NAMES OTCHS [F,N,O] | reference DIR [--no-lists] | plain-write FILE BYTES | load DIR | detect FILE\n";
     return 2;
 }
 
@@ -91,6 +92,17 @@ int load(const std::filesystem::path& dir)
     return 0;
 }
 
+int detect(const std::filesystem::path& file)
+{
+    const std::string text = morvane::readListFile(file);
+    const auto start = Clock::now();
+    const morvane::Detection detection = morvane::detectEncoding(text);
+    const double seconds = secondsSince(start);
+    std::printf("detect bytes %zu encoding %s seconds %.3f\n", text.size(),
+                std::string(morvane::encodingName(detection.encoding)).c_str(), seconds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -104,5 +116,7 @@ int main(int argc, char* argv[])
         return plainWrite(argv[2], std::stoll(argv[3]));
     if (command == "load" && argc == 3)
         return load(argv[2]);
+    if (command == "detect" && argc == 3)
+        return detect(argv[2]);
     return usage();
 }

@@ -116,15 +116,23 @@ for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0"
 done
 
 # Loading a million-entry surname list (with one name and one patronymic), saved as
-# Windows-1251 and as UTF-8: detecting the encoding and converting, best of five.
+# Windows-1251, UTF-8, KOI8-R, CP866 and UTF-16 (LE, with its mark): the whole load (telling the
+# encoding and converting), and telling the encoding alone, best of five each.
 if wanted load; then
     big="$work/million"
     "$tool" make-lists "$big/windows-1251" 1000000 1 1
-    mkdir -p "$big/utf-8"
-    for list in fams.txt names.txt otch.txt; do iconv -f WINDOWS-1251 -t UTF-8 "$big/windows-1251/$list" >"$big/utf-8/$list"; done
-    for encoding in windows-1251 utf-8; do
+    for encoding in utf-8 koi8-r cp866 utf-16le; do
+        mkdir -p "$big/$encoding"
+        for list in fams.txt names.txt otch.txt; do
+            { [ $encoding = utf-16le ] && printf '\xff\xfe'; iconv -f WINDOWS-1251 -t "${encoding^^}" "$big/windows-1251/$list"; } \
+                >"$big/$encoding/$list"
+        done
+    done
+    for encoding in windows-1251 utf-8 koi8-r cp866 utf-16le; do
         seconds=$(for i in 1 2 3 4 5; do "$tool" load "$big/$encoding" | sed -n 's/.* seconds //p'; done | sort -n | head -1)
-        echo "load 1,000,000 surnames saved as $encoding ($(stat -c %s "$big/$encoding/fams.txt") bytes): $seconds s"
+        detect=$(for i in 1 2 3 4 5; do "$tool" detect "$big/$encoding/fams.txt" | sed -n 's/.* seconds //p'; done | sort -n | head -1)
+        echo "load 1,000,000 surnames saved as $encoding ($(stat -c %s "$big/$encoding/fams.txt") bytes): $seconds s," \
+             "of which telling the encoding $detect s (read as $("$tool" detect "$big/$encoding/fams.txt" | sed 's/.* encoding \([^ ]*\) .*/\1/'))"
     done
     rm -rf "$big"
 fi

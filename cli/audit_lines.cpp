@@ -2,6 +2,8 @@
 
 #include "lists/list_encoding.h"
 
+#include <cstdio>
+
 namespace morvane {
 
 namespace {
@@ -10,11 +12,41 @@ const char* kindName(FindingKind kind)
 {
     constexpr std::array<const char*, kFindingKinds> kNames{
         "Latin letters",  "small ё",      "undefined bytes", "control characters", "byte-order marks",
-        "UTF-8 as Windows-1251", "spaces at an end", "empty entries",      "duplicates", "encodings overridden"};
+        "UTF-8 as Windows-1251", "spaces at an end", "empty entries",      "duplicates", "encodings overridden",
+        "close calls"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 
 } // namespace
+
+std::string readingText(const ListEncoding& encoding)
+{
+    const Detection& detected = encoding.detected;
+    const std::string read = "read as " + std::string(encodingName(encoding.read));
+    if (encoding.forced)
+        return read + ", as --encoding asked";
+    switch (detected.basis) {
+    case Detection::Basis::ascii:
+        return read + ": all of it is ASCII, which every encoding reads alike";
+    case Detection::Basis::byteOrderMark:
+        return read + ", by its byte-order mark";
+    case Detection::Basis::zeroBytes:
+        return read + ", by its zero bytes";
+    case Detection::Basis::tooShort:
+        return read + ": too few letters to tell it from " + std::string(encodingName(*detected.runnerUp));
+    case Detection::Basis::letters:
+        break;
+    }
+    if (!detected.runnerUp)
+        return read + ": no other encoding reads it";
+    if (!detected.close())
+        return read + ", sure by how its letters read (the next likeliest: " + std::string(encodingName(*detected.runnerUp))
+               + ")";
+    char lead[32];
+    std::snprintf(lead, sizeof lead, "%.1f", detected.lead);
+    return read + " by how its letters read, a close call: " + lead + " bits a letter pair ahead of "
+           + std::string(encodingName(*detected.runnerUp));
+}
 
 void printFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings)
 {

@@ -15,6 +15,10 @@ namespace morvane {
 /// for the file as a whole.
 void printFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings);
 
+/// How a list was read and how sure its detection was, for --check: "read as KOI8-R, sure by how
+/// its letters read (the next likeliest: Windows-1251)".
+std::string readingText(const ListEncoding& encoding);
+
 /// The closing line: how many findings of each kind.
 void printFindingCounts(std::ostream& out, const std::array<std::size_t, kFindingKinds>& counts);
 

@@ -89,9 +89,8 @@ bool audit(const morvane::InputLists& lists, const std::array<morvane::ListEncod
     const std::array<const morvane::NameList*, 3> entries{&lists.fams, &lists.names, &lists.otchs};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const char* file = morvane::kListFileNames[i];
-        if (encodings[i].read != morvane::Encoding::windows1251)
-            std::cout << file << ": read as " << morvane::encodingName(encodings[i].read) << "\n";
-        const std::vector<morvane::Finding> findings = morvane::auditList(*entries[i], encodings[i]);
+        std::cout << file << ": " << morvane::readingText(encodings[i]) << "\n";
+        const std::vector<morvane::Finding> findings = morvane::auditList(*entries[i], encodings[i], file);
         morvane::printFindings(std::cout, file, findings);
         for (const morvane::Finding& finding : findings)
             ++counts[static_cast<std::size_t>(finding.kind)];
@@ -138,7 +137,7 @@ int runCommandLine(int argc, char* argv[])
         options.dir = absoluteFolder(options.dir);
         if (options.exportFile && *options.exportFile != "-")
             options.exportFile = std::filesystem::absolute(*options.exportFile).lexically_normal();
-        encodings = morvane::loadInputLists(options.dir, lists, options.encoding);
+        encodings = morvane::loadInputLists(options.dir, lists, options.encodings);
     } catch (const std::exception& error) {
         std::cerr << "morvane-cli: " << error.what() << "\n";
         return kExitFailed;
@@ -146,9 +145,16 @@ int runCommandLine(int argc, char* argv[])
     if (options.check)
         return audit(lists, encodings) ? kExitFindings : kExitOk;
     for (std::size_t i = 0; i < encodings.size(); ++i) {
-        if (!options.encoding && encodings[i].read != morvane::Encoding::windows1251)
-            notes << "morvane-cli: " << morvane::pathText(options.dir / morvane::kListFileNames[i]) << " read as "
-                  << morvane::encodingName(encodings[i].read) << "\n";
+        if (encodings[i].forced)
+            continue;
+        const morvane::Detection& detected = encodings[i].detected;
+        const std::string file = morvane::pathText(options.dir / morvane::kListFileNames[i]);
+        if (encodings[i].read == morvane::Encoding::windows1251 && !detected.close())
+            continue;
+        notes << "morvane-cli: " << file << " read as " << morvane::encodingName(encodings[i].read);
+        if (detected.close())
+            notes << ", a close call: it may be " << morvane::encodingName(*detected.runnerUp) << " (--check tells more)";
+        notes << "\n";
     }
 
     morvane::CliWindow window(options.quiet ? morvane::ProgressStyle::none : morvane::progressStyleOf(stderr));

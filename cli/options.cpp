@@ -22,8 +22,10 @@ constexpr std::string_view kUsage =
     "\n"
     "  -d, --dir DIR        the folder of the lists (default: the current folder)\n"
     "      --no-lists       count the matches without writing the per-letter pages\n"
-    "      --encoding NAME  the lists' encoding: auto (the default: taken from each\n"
-    "                       file's bytes), windows-1251, utf-8 or koi8-r\n"
+    "      --encoding NAME  the lists' encoding: auto (the default: told from each\n"
+    "                       file's text), windows-1251, utf-8, utf-16, utf-16le,\n"
+    "                       utf-16be, koi8-r or cp866; FILE=NAME for one list\n"
+    "                       (--encoding otch.txt=utf-8), again for each further one\n"
     "      --check          audit the lists instead of searching: entries whose sums\n"
     "                       would be wrong, spaces, empty entries, duplicates\n"
     "      --json           print the summary as one JSON object on one line\n"
@@ -71,6 +73,27 @@ constexpr const char* kShortOptions = "+:d:qhV";
 bool isAuto(std::string_view name)
 {
     return name.size() == 4 && std::equal(name.begin(), name.end(), "auto", [](char a, char b) { return (a | 0x20) == b; });
+}
+
+/// Reads one --encoding: NAME for the three lists, or FILE=NAME for one of them.
+void readEncoding(std::string_view text, ForcedEncodings& encodings)
+{
+    const std::size_t equals = text.find('=');
+    const std::string_view name = equals == std::string_view::npos ? text : text.substr(equals + 1);
+    const std::optional<Encoding> encoding = encodingNamed(name);
+    if (!encoding && !isAuto(name))
+        throw UsageError{"unknown encoding '" + std::string(name)
+                         + "'; use auto, windows-1251, utf-8, utf-16, utf-16le, utf-16be, koi8-r or cp866"};
+    if (equals == std::string_view::npos) {
+        encodings.fill(encoding);
+        return;
+    }
+    const std::string_view file = text.substr(0, equals);
+    const auto* list = std::find(kListFileNames.begin(), kListFileNames.end(), file);
+    if (list == kListFileNames.end())
+        throw UsageError{"--encoding names a list of its own as fams.txt, names.txt or otch.txt, not '"
+                         + std::string(file) + "'"};
+    encodings[static_cast<std::size_t>(list - kListFileNames.begin())] = encoding;
 }
 
 /// The number of --target: decimal digits alone, a sum that some Combination can reach.
@@ -145,14 +168,9 @@ Options parseCommandLine(int argc, char* argv[])
         case kNoLists:
             options.matchPages = false;
             break;
-        case kEncoding: {
-            const auto encoding = encodingNamed(optarg);
-            if (!encoding && !isAuto(optarg))
-                throw UsageError{"unknown encoding '" + std::string(optarg)
-                                 + "'; use auto, windows-1251, utf-8 or koi8-r"};
-            options.encoding = encoding;
+        case kEncoding:
+            readEncoding(optarg, options.encodings);
             break;
-        }
         case kCheck:
             options.check = true;
             break;

@@ -3,7 +3,7 @@
 // morvane-cli's command line: its words read into options, and its help text.
 
 #include "cli/score_texts.h"
-#include "lists/list_encoding.h"
+#include "lists/list_loading.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,7 @@ namespace morvane {
 struct Options {
     std::filesystem::path dir = ".";
     bool matchPages = true; // --no-lists turns the letter pages off
-    std::optional<Encoding> encoding; // none: each file's own
+    ForcedEncodings encodings; // none: each file's own
     bool check = false;
     bool json = false;
     bool quiet = false;

@@ -46,13 +46,29 @@ bool looksLikeUtf8(std::string_view entry)
 
 } // namespace
 
-std::vector<Finding> auditList(const NameList& entries, const ListEncoding& encoding)
+std::string encodingOption(Encoding encoding)
+{
+    std::string name(encodingName(encoding));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return name;
+}
+
+std::vector<Finding> auditList(const NameList& entries, const ListEncoding& encoding, std::string_view file)
 {
     std::vector<Finding> findings;
-    if (encoding.read == Encoding::windows1251 && encoding.detected != Encoding::windows1251)
+    const Detection& detected = encoding.detected;
+    if (encoding.read == Encoding::windows1251 && detected.encoding != Encoding::windows1251)
         findings.push_back({FindingKind::encodingOverridden, 0, {},
-                            "looks like " + std::string(encodingName(encoding.detected))
+                            "looks like " + std::string(encodingName(detected.encoding))
                                 + " but was read as Windows-1251, as --encoding asked"});
+    // Advice that works when followed: the other reading, for this file alone.
+    if (!encoding.forced && detected.close())
+        findings.push_back({FindingKind::closeCall, 0, {},
+                            "a close call: read as " + std::string(encodingName(detected.encoding)) + ", though it may be "
+                                + std::string(encodingName(*detected.runnerUp)) + "; if the names look wrong, use "
+                                + "--encoding " + std::string(file) + "="
+                                + encodingOption(*detected.runnerUp)});
     std::unordered_map<std::string_view, std::size_t> firstLines;
     firstLines.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -72,7 +88,11 @@ std::vector<Finding> auditList(const NameList& entries, const ListEncoding& enco
         // Misread UTF-8 is full of small ё and stray bytes: its one finding says all.
         const bool misreadUtf8 = looksLikeUtf8(entry);
         if (misreadUtf8)
-            add(FindingKind::utf8AsWindows1251, "looks like UTF-8 read as Windows-1251: use --encoding utf-8");
+            add(FindingKind::utf8AsWindows1251,
+                detected.encoding == Encoding::utf8
+                    ? "looks like UTF-8 read as Windows-1251: use --encoding " + std::string(file) + "=utf-8"
+                    : std::string("looks like UTF-8 read as Windows-1251, in a file that is no UTF-8 as a whole: write it "
+                                  "again in the file's own encoding"));
 
         const bool hasCyrillic = std::any_of(entry.begin(), entry.end(),
                                              [](char byte) { return isCyrillicLetter(static_cast<unsigned char>(byte)); });

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
@@ -22,9 +23,10 @@ enum class FindingKind {
     emptyEntry,
     duplicate,
     encodingOverridden,
+    closeCall,
 };
 
-inline constexpr std::size_t kFindingKinds = 10;
+inline constexpr std::size_t kFindingKinds = 11;
 
 struct Finding {
     FindingKind kind;
@@ -33,7 +35,11 @@ struct Finding {
     std::string reason;
 };
 
-/// The findings of one list, by line, the file's own first; `encoding` is how its file was read.
-std::vector<Finding> auditList(const NameList& entries, const ListEncoding& encoding);
+/// The findings of one list, by line, the file's own first; `encoding` is how its file, named
+/// `file` in the advice, was read.
+std::vector<Finding> auditList(const NameList& entries, const ListEncoding& encoding, std::string_view file);
+
+/// How --encoding names an encoding: "windows-1251", "utf-8", "utf-16le", "koi8-r", ...
+std::string encodingOption(Encoding encoding);
 
 } // namespace morvane

@@ -11,13 +11,16 @@
 
 namespace morvane {
 
-enum class Encoding { windows1251, utf8, koi8r };
+// utf16 is a choice, not a reading: UTF-16 in the byte order its mark or zero bytes show,
+// little-endian (as Windows writes it) without either.
+enum class Encoding { windows1251, utf8, utf16le, utf16be, koi8r, cp866, utf16 };
 
-/// "Windows-1251", "UTF-8" or "KOI8-R".
+/// "Windows-1251", "UTF-8", "UTF-16LE", "UTF-16BE", "KOI8-R", "CP866" or "UTF-16".
 std::string_view encodingName(Encoding encoding);
 
 /// The encoding a name stands for in any letter case: windows-1251 (or cp1251, windows1251),
-/// utf-8 (utf8), koi8-r (koi8r).
+/// utf-8 (utf8), utf-16 (utf16), utf-16le (utf16le), utf-16be (utf16be), koi8-r (koi8r),
+/// cp866 (ibm866, 866).
 std::optional<Encoding> encodingNamed(std::string_view name);
 
 /// A byte as messages name it, "0x98".
@@ -43,8 +46,9 @@ private:
 };
 
 /// `text` in the encoding `from` as Windows-1251 bytes; raises ConversionError at the first
-/// character Windows-1251 has no form for, or the first byte that is not UTF-8. Windows-1251
-/// text comes back as it stands.
+/// character Windows-1251 has no form for, or the first bytes that are not UTF-8 or UTF-16.
+/// Windows-1251 text comes back as it stands; UTF-16 is read in its own byte order (utf16:
+/// little-endian), a byte-order mark included.
 std::string toWindows1251(std::string_view text, Encoding from);
 
 /// Windows-1251 bytes as UTF-8, for a terminal; 0x98, the one byte without a character, becomes U+FFFD.
@@ -54,17 +58,52 @@ std::string windows1251ToUtf8(std::string_view bytes);
 /// U+10FFFF or cut sequences.
 bool isValidUtf8(std::string_view bytes);
 
-/// The encoding a list file's bytes were saved in:
-/// - UTF-8 when they are valid UTF-8 as a whole, a byte-order mark included, with a byte beyond ASCII;
-/// - KOI8-R when, of the entries that begin with two Cyrillic letters, at least half have the
-///   shape of a KOI8-R name, a capital (0xE0-0xFF) then small letters (0xC0-0xDF), and they are
-///   nine in ten of those with a capital then small letters in either code page: Windows-1251
-///   orders the cases the other way round, so its names never have that shape;
-/// - else Windows-1251.
-Encoding detectEncoding(std::string_view bytes);
+/// Whether UTF-16 text ends where a list's text does: at its first NUL character, not its first NUL byte.
+bool isUtf16(Encoding encoding);
 
-/// A list file's text as Windows-1251, read in `encoding`; a UTF-8 byte-order mark is dropped
-/// when the text is read as UTF-8.
+/// The byte order of UTF-16 text without a byte-order mark, where its zero bytes leave no doubt:
+/// up to its first NUL character (or the first 64 KiB), every character is ASCII or one of
+/// U+0400-U+045F, so that every other byte is 0x00 or 0x04, and some are 0x00. No single-byte
+/// text has that shape: its text would end at the first of those zeros.
+std::optional<Encoding> utf16OrderByZeroBytes(std::string_view bytes);
+
+/// The byte order UTF-16 text is read in: its mark's, else its zero bytes', else little-endian.
+Encoding utf16ByteOrder(std::string_view bytes);
+
+/// How the encoding of a list was told.
+struct Detection {
+    enum class Basis {
+        ascii,         // no byte beyond ASCII: every encoding reads it alike
+        byteOrderMark, // a UTF-16 mark before text in that byte order, or UTF-8 with its mark
+        zeroBytes,     // UTF-16 without a mark, by its zero bytes
+        letters,       // by how its letters read as Russian
+        tooShort,      // too few letters to tell a single-byte code page by
+    };
+    Encoding encoding = Encoding::windows1251;
+    Basis basis = Basis::ascii;
+    /// The likeliest reading besides `encoding`, when there was one to weigh.
+    std::optional<Encoding> runnerUp;
+    /// How much better `encoding` reads than `runnerUp`, margin included, in bits a letter
+    /// pair: below kCloseCall the choice was close.
+    double lead = 0;
+    /// The first bytes that are not `encoding` (UTF-8 or UTF-16) in a text that otherwise reads
+    /// as it: such a list is an error, not a guess.
+    std::optional<ConversionError> badSequence;
+
+    bool close() const { return runnerUp && lead < kCloseCall; }
+    static constexpr double kCloseCall = 0.5;
+};
+
+/// The encoding a list file's bytes (up to the end of its text) were saved in. UTF-16 is told by
+/// its byte-order mark (unless what follows reads as no text in that order) or by its zero bytes.
+/// Else each reading is scored by how Russian its letters read, folded to one case, and
+/// Windows-1251 is taken unless another reads clearly better: UTF-8, when it holds a character
+/// beyond ASCII (its mark is none), needs only to read no worse; KOI8-R and CP866 need a margin
+/// and a few letters to judge by.
+Detection detectEncoding(std::string_view bytes);
+
+/// A list file's text as Windows-1251, read in `encoding`: up to its first NUL (its first NUL
+/// character in UTF-16), its byte-order mark dropped when it is read as UTF-8 or UTF-16.
 std::string listToWindows1251(std::string bytes, Encoding encoding);
 
 } // namespace morvane

@@ -9,46 +9,34 @@ namespace morvane {
 
 namespace {
 
-// NUL in every other byte of a text's start is UTF-16 of Latin letters, digits and spaces.
-bool looksLikeUtf16(std::string_view start)
-{
-    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
-        return true;
-    start = start.substr(0, std::min<std::size_t>(start.size(), 512) & ~std::size_t(1));
-    if (start.size() < 4)
-        return false;
-    for (const std::size_t nul : {0, 1}) {
-        bool alternates = true;
-        for (std::size_t i = 0; i < start.size() && alternates; i += 2)
-            alternates = start[i + nul] == '\0' && start[i + 1 - nul] != '\0';
-        if (alternates)
-            return true;
-    }
-    return false;
-}
-
-std::string readText(const std::filesystem::path& path, std::uintmax_t sizeLimit)
+std::string readText(const std::filesystem::path& path, std::uintmax_t sizeLimit, std::optional<Encoding> forced)
 {
     OpenFile file = OpenFile::openForReading(path);
     const std::uintmax_t size = file.size();
     std::string text;
     text.reserve(static_cast<std::size_t>(std::min(size, sizeLimit)));
     constexpr std::size_t kChunk = 1 << 16;
+    bool utf16 = forced && isUtf16(*forced);
     for (;;) {
         const std::size_t start = text.size();
         text.resize(start + kChunk);
         const std::size_t got = file.read(text.data() + start, kChunk);
         text.resize(start + got);
-        if (start == 0) {
-            if (looksLikeUtf16(text))
-                throw fileError("Cannot read", path,
-                                "It is UTF-16 text: save it as Windows-1251 (\"ANSI\"), or convert it with "
-                                "iconv -f UTF-16 -t WINDOWS-1251");
-            if (text.starts_with('\0'))
+        if (start == 0 && !forced) {
+            utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") || utf16OrderByZeroBytes(text);
+            if (!utf16 && text.starts_with('\0'))
                 throw fileError("Cannot read", path, "Its first byte is NUL: it holds no text");
         }
-        // The text ends at its first NUL: what follows is never read.
-        if (const std::size_t nul = text.find('\0', start); nul != std::string::npos) {
+        // The text ends at its first NUL (in UTF-16, its first NUL character): what follows is never read.
+        if (utf16) {
+            std::size_t at = start & ~std::size_t(1);
+            while (at + 1 < text.size() && (text[at] != '\0' || text[at + 1] != '\0'))
+                at += 2;
+            if (at + 1 < text.size()) {
+                text.resize(at);
+                break;
+            }
+        } else if (const std::size_t nul = text.find('\0', start); nul != std::string::npos) {
             text.resize(nul);
             break;
         }
@@ -75,18 +63,18 @@ auto withMemoryNamed(const std::filesystem::path& path, Step step)
 
 } // namespace
 
-std::string readListFile(const std::filesystem::path& path, std::uintmax_t sizeLimit)
+std::string readListFile(const std::filesystem::path& path, std::uintmax_t sizeLimit, std::optional<Encoding> forced)
 {
-    return withMemoryNamed(path, [&] { return readText(path, sizeLimit); });
+    return withMemoryNamed(path, [&] { return readText(path, sizeLimit, forced); });
 }
 
 NameList loadListFile(const std::filesystem::path& path)
 {
-    return withMemoryNamed(path, [&] { return splitEntries(readText(path, kListSizeLimit)); });
+    return withMemoryNamed(path, [&] { return splitEntries(readText(path, kListSizeLimit, Encoding::windows1251)); });
 }
 
 std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& workFolder, InputLists& lists,
-                                           std::optional<Encoding> forced)
+                                           const ForcedEncodings& forced)
 {
     lists = {};
     std::array<ListEncoding, 3> encodings{};
@@ -94,14 +82,20 @@ std::array<ListEncoding, 3> loadInputLists(const std::filesystem::path& workFold
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::filesystem::path path = workFolder / kListFileNames[i];
         withMemoryNamed(path, [&] {
-            std::string text = readText(path, kListSizeLimit);
-            const Encoding detected = detectEncoding(text);
-            encodings[i] = {detected, forced.value_or(detected)};
+            std::string text = readText(path, kListSizeLimit, forced[i]);
+            Detection detected = detectEncoding(text);
+            Encoding read = forced[i].value_or(detected.encoding);
+            if (read == Encoding::utf16)
+                read = utf16ByteOrder(text);
+            const std::string readAs = "Cannot read file \"" + pathText(path) + "\" as " + std::string(encodingName(read)) + ": ";
+            if (!forced[i] && detected.badSequence)
+                throw FileError(readAs + detected.badSequence->what() + " (the rest of the file is "
+                                + std::string(encodingName(read)) + ")");
+            encodings[i] = {std::move(detected), read, forced[i].has_value()};
             try {
-                *targets[i] = splitEntries(listToWindows1251(std::move(text), encodings[i].read));
+                *targets[i] = splitEntries(listToWindows1251(std::move(text), read));
             } catch (const ConversionError& error) {
-                throw FileError("Cannot read file \"" + pathText(path) + "\" as "
-                                + std::string(encodingName(encodings[i].read)) + ": " + error.what());
+                throw FileError(readAs + error.what());
             }
         });
     }

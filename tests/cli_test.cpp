@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Accepted, CliCommandLineTest, testing::Values(
     CommandLine{"-d {dir} --encoding CP1251", 0, true, kSummaryStart},
     CommandLine{"-d {dir} --encoding=auto -q", 0, true, kSummaryStart},
     CommandLine{"-d {dir} --encoding=auto --quiet", 0, false, ""},
-    CommandLine{"--check -d {dir}", 4, true, "fams.txt:2: : empty entry"},
+    CommandLine{"--check -d {dir}", 4, true, "fams.txt: read as Windows-1251, sure by how its letters read (the next likeliest: KOI8-R)"},
     CommandLine{"-h", 0, true, kHelpStart},
     CommandLine{"--help", 0, true, kHelpStart},
     CommandLine{"--help --frobnicate", 0, true, kHelpStart},
@@ -293,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Refused, CliCommandLineTest, testing::Values(
     CommandLine{"--dir=", 2, false, "morvane-cli: the folder of --dir is empty"},
     CommandLine{"-d \"\"", 2, false, "morvane-cli: the folder of --dir is empty"},
     CommandLine{"--encoding latin-1 -d {dir}", 2, false,
-                "morvane-cli: unknown encoding 'latin-1'; use auto, windows-1251, utf-8 or koi8-r"},
+                "morvane-cli: unknown encoding 'latin-1'; use auto, windows-1251, utf-8, utf-16, utf-16le, utf-16be, koi8-r or "
+                "cp866"},
     CommandLine{"--help=yes", 2, false, "morvane-cli: option '--help' takes no value"},
     CommandLine{"--no-lists=1 -d {dir}", 2, false, "morvane-cli: option '--no-lists' takes no value"},
     CommandLine{"extra", 2, false, "morvane-cli: unexpected argument 'extra'"},

@@ -113,18 +113,17 @@ const Obstacle kObstacles[] = {
      "Cannot open file \"{dir}/otch.txt\". It is not a regular file"},
     {"NulFirstList", [](const fs::path& d, const fs::path&) { writeFile(d / "fams.txt", std::string("\0x\r\n", 4)); },
      "Cannot read file \"{dir}/fams.txt\". Its first byte is NUL: it holds no text"},
-    {"Utf16ListWithByteOrderMark",
+    {"Utf16ListWithALoneSurrogate",
      [](const fs::path& d, const fs::path&) {
-         writeFile(d / "names.txt", convertText("UTF-16", "UTF-8", "Иван\r\nПётр\r\n"));
+         writeFile(d / "names.txt", "\xFF\xFE" + convertText("UTF-16LE", "UTF-8", "Иван\r\n") + std::string("\x00\xD8", 2)
+                                        + convertText("UTF-16LE", "UTF-8", "Пётр\r\n"));
      },
-     "Cannot read file \"{dir}/names.txt\". It is UTF-16 text: save it as Windows-1251 (\"ANSI\"), or convert it "
-     "with iconv -f UTF-16 -t WINDOWS-1251"},
-    {"Utf16ListOfLatinLetters",
-     [](const fs::path& d, const fs::path&) {
-         writeFile(d / "names.txt", convertText("UTF-16BE", "UTF-8", "Ivan\r\nPetr\r\n"));
-     },
-     "Cannot read file \"{dir}/names.txt\". It is UTF-16 text: save it as Windows-1251 (\"ANSI\"), or convert it "
-     "with iconv -f UTF-16 -t WINDOWS-1251"},
+     "Cannot read file \"{dir}/names.txt\" as UTF-16LE: line 2 holds the bytes 0x00 0xD8, which are not UTF-16 (the rest "
+     "of the file is UTF-16LE)"},
+    {"Utf8ListWithAnOverlongForm",
+     [](const fs::path& d, const fs::path&) { writeFile(d / "otch.txt", "Павлович\r\nИль\xC0\x80ич\r\nИванович\r\n"); },
+     "Cannot read file \"{dir}/otch.txt\" as UTF-8: line 2 holds the bytes 0xC0 0x80, which are not UTF-8 (the rest of "
+     "the file is UTF-8)"},
 };
 
 void PrintTo(const Obstacle& obstacle, std::ostream* out)

@@ -37,7 +37,7 @@ TEST(OptionsTest, EachOptionSetsItsField)
                                    "--export", "out/m.tsv", "-q"});
     EXPECT_EQ(options.dir, std::filesystem::path("lists"));
     EXPECT_FALSE(options.matchPages);
-    EXPECT_EQ(options.encoding, Encoding::koi8r);
+    EXPECT_EQ(options.encodings, (ForcedEncodings{Encoding::koi8r, Encoding::koi8r, Encoding::koi8r}));
     EXPECT_TRUE(options.json);
     EXPECT_EQ(options.target, 777);
     EXPECT_EQ(options.exportFile, std::filesystem::path("out/m.tsv")) << "made absolute only when the run starts";
@@ -51,9 +51,18 @@ TEST(OptionsTest, DefaultsSearchTheCurrentFolderWithThePages)
     const Options options = parse({});
     EXPECT_EQ(options.dir, std::filesystem::path("."));
     EXPECT_TRUE(options.matchPages);
-    EXPECT_FALSE(options.encoding);
+    EXPECT_EQ(options.encodings, ForcedEncodings{});
     EXPECT_FALSE(options.target);
     EXPECT_FALSE(options.exportFile);
+}
+
+TEST(OptionsTest, EncodingForAllListsOrOneLaterOnesWinning)
+{
+    EXPECT_EQ(parse({"--encoding", "utf-8", "--encoding", "otch.txt=KOI8-R", "--encoding=names.txt=auto"}).encodings,
+              (ForcedEncodings{Encoding::utf8, std::nullopt, Encoding::koi8r}));
+    EXPECT_EQ(parse({"--encoding", "fams.txt=utf-16", "--encoding", "ibm866"}).encodings,
+              (ForcedEncodings{Encoding::cp866, Encoding::cp866, Encoding::cp866}));
+    EXPECT_EQ(parse({"--encoding", "cp866", "--encoding", "auto"}).encodings, ForcedEncodings{});
 }
 
 TEST(OptionsTest, ScoreTakesTheWordsUpToTheNextOption)
@@ -120,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"EmptyFolder", {"--dir", ""}, "the folder of --dir is empty"},
         MistakeCase{"EmptyExport", {"--export", ""}, "the file of --export is empty"},
         MistakeCase{"UnknownEncoding", {"--encoding", "latin-1"},
-                    "unknown encoding 'latin-1'; use auto, windows-1251, utf-8 or koi8-r"},
+                    "unknown encoding 'latin-1'; use auto, windows-1251, utf-8, utf-16, utf-16le, utf-16be, koi8-r or cp866"},
+        MistakeCase{"UnknownEncodingOfAList", {"--encoding", "otch.txt=latin-1"},
+                    "unknown encoding 'latin-1'; use auto, windows-1251, utf-8, utf-16, utf-16le, utf-16be, koi8-r or cp866"},
+        MistakeCase{"UnknownList", {"--encoding", "lists/otch.txt=utf-8"},
+                    "--encoding names a list of its own as fams.txt, names.txt or otch.txt, not 'lists/otch.txt'"},
         MistakeCase{"TargetTooLarge", {"--target", "16066"},
                     "--target takes a whole number from 1 to 16065 (the largest sum of a 255-byte combination), not "
                     "'16066'"},

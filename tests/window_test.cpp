@@ -363,20 +363,25 @@ private Q_SLOTS:
     void theFixtureInAnyEncodingGivesTheSamePages_data()
     {
         QTest::addColumn<QString>("savedAs");
-        QTest::addColumn<bool>("byteOrderMark");
-        QTest::newRow("Windows-1251") << QStringLiteral("WINDOWS-1251") << false;
-        QTest::newRow("UTF-8") << QStringLiteral("UTF-8") << false;
-        QTest::newRow("UTF-8 with a byte-order mark") << QStringLiteral("UTF-8") << true;
-        QTest::newRow("KOI8-R") << QStringLiteral("KOI8-R") << false;
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("Windows-1251") << QStringLiteral("WINDOWS-1251") << QByteArray();
+        QTest::newRow("UTF-8") << QStringLiteral("UTF-8") << QByteArray();
+        QTest::newRow("UTF-8 with a byte-order mark") << QStringLiteral("UTF-8") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("KOI8-R") << QStringLiteral("KOI8-R") << QByteArray();
+        QTest::newRow("CP866") << QStringLiteral("CP866") << QByteArray();
+        QTest::newRow("UTF-16 LE with a byte-order mark, as Notepad saves it")
+            << QStringLiteral("UTF-16LE") << QByteArray("\xFF\xFE");
+        QTest::newRow("UTF-16 BE with a byte-order mark") << QStringLiteral("UTF-16BE") << QByteArray("\xFE\xFF");
+        QTest::newRow("UTF-16 LE without one") << QStringLiteral("UTF-16LE") << QByteArray();
     }
 
     void theFixtureInAnyEncodingGivesTheSamePages()
     {
         QFETCH(QString, savedAs);
-        QFETCH(bool, byteOrderMark);
+        QFETCH(QByteArray, mark);
         for (const char* list : {"fams.txt", "names.txt", "otch.txt"}) {
             const std::string text = convertText(savedAs.toLatin1().constData(), "WINDOWS-1251", readFile(kSmallFixture / list));
-            writeFile(m_dir->path() / list, (byteOrderMark ? "\xEF\xBB\xBF" : "") + text);
+            writeFile(m_dir->path() / list, mark.toStdString() + text);
         }
         auto form = openWindow();
         QVERIFY(m_shown.empty());
@@ -392,6 +397,22 @@ private Q_SLOTS:
         QCOMPARE(bar->panelText(3), QStringLiteral("Методом 3:1"));
         for (const std::string& page : fileNames(kSmallFixture / "expected"))
             QVERIFY2(readFile(m_dir->path() / "out" / page) == readFile(kSmallFixture / "expected" / page), page.c_str());
+    }
+
+    void aListThatIsUtf8ButForOneSequenceIsReportedWithFileLineAndBytes()
+    {
+        writeFile(m_dir->path() / "fams.txt", "Иванов\r\nПетров\r\n");
+        writeFile(m_dir->path() / "names.txt", "Иван\r\nП\xC0\x80тр\r\nНиколай\r\n");
+        writeFile(m_dir->path() / "otch.txt", "Павлович\r\n");
+        auto form = openWindow();
+
+        QCOMPARE(m_shown.size(), std::size_t{1});
+        QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
+        const QString path = QString::fromStdString((m_dir->path() / "names.txt").string());
+        QCOMPARE(m_shown[0].text, "Cannot read file \"" + path
+                                      + QStringLiteral("\" as UTF-8: line 2 holds the bytes 0xC0 0x80, which are not UTF-8 "
+                                                       "(the rest of the file is UTF-8)"));
+        QCOMPARE(control<QListView>(*form, "lbNames")->model()->rowCount(), 0);
     }
 
     void anUnconvertibleCharacterIsReportedWithFileLineAndCharacter()
