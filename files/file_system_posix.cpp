@@ -112,12 +112,12 @@ OutputName resolveOutputName(const std::filesystem::path& name)
     // replacing the link itself would leave its file stale.
     std::filesystem::path target = name;
     for (int links = 0;; ++links) {
-        struct stat status {};
-        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        struct stat linkStatus {};
+        if (::lstat(target.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode))
             break;
         if (links == 40)
             throw fileError("Cannot create", name, ELOOP);
-        std::string next(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        std::string next(static_cast<std::size_t>(linkStatus.st_size) + 1, '\0');
         const ssize_t length = ::readlink(target.c_str(), next.data(), next.size());
         if (length < 0 || static_cast<std::size_t>(length) >= next.size())
             throw fileError("Cannot create", name, length < 0 ? errno : EAGAIN);

@@ -3,6 +3,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/slow_lists.h"
+#include "tests/support/stop_bound.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -83,12 +84,12 @@ TEST_P(CliInterruptTest, EndsWithinHalfASecond)
 
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << "; " << cli.err();
     EXPECT_EQ(WTERMSIG(status), SIGINT);
-    EXPECT_LT(ms, 500) << "ms from Ctrl-C to the end";
+    EXPECT_LT(ms, kStopBound.count()) << "ms from Ctrl-C to the end";
     EXPECT_TRUE(readFile(lists.path() / "out" / "index.html").ends_with("</body></html>\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CliInterruptTest, testing::ValuesIn(slowShapes()),
-                         [](const testing::TestParamInfo<SlowShape>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SlowShape>& shape) { return std::string(shape.param.name); });
 
 TEST(CliSignalsTest, CtrlCStopsAShellLoopOverFolders)
 {

@@ -5,6 +5,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/slow_lists.h"
+#include "tests/support/stop_bound.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -144,8 +145,8 @@ TEST_P(CliInterruptTest, StopsTheRunLikeTheCancelButtonWithin500Ms)
     ChildProcess cli({MORVANE_CLI, "--dir", lists.path().string()}, scratch);
     ASSERT_TRUE(waitFor(lists.path() / "out" / "index.html")) << "the run did not start";
     ASSERT_TRUE(cli.interrupt());
-    const std::optional<int> status = cli.waitAtMost(std::chrono::milliseconds(500));
-    ASSERT_TRUE(status.has_value()) << "still running 500 ms after the interrupt";
+    const std::optional<int> status = cli.waitAtMost(kStopBound);
+    ASSERT_TRUE(status.has_value()) << "still running " << kStopBound.count() << " ms after the interrupt";
     EXPECT_TRUE(endedByInterrupt(*status)) << "ended with " << *status;
     EXPECT_TRUE(cli.out().starts_with("Фамилий: " + std::to_string(GetParam().fams) + "\n")) << cli.out();
     if (!GetParam().matches) {

@@ -8,6 +8,7 @@
 #include "tests/shown_messages.h"
 #include "tests/support/cp1251.h"
 #include "tests/support/slow_lists.h"
+#include "tests/support/stop_bound.h"
 #include "tests/support/test_files.h"
 
 #include <QtTest>
@@ -496,7 +497,7 @@ private Q_SLOTS:
         const int loopEnd = QApplication::exec();
 
         QVERIFY2(sinceStop.isValid(), "the window handled its events during the run");
-        QVERIFY2(msToStop < 500, qPrintable(QString::number(msToStop) + " ms to stop"));
+        QVERIFY2(msToStop < kStopBound.count(), qPrintable(QString::number(msToStop) + " ms to stop"));
         QVERIFY2(progress->value() < progress->maximum(), "stopped before the last surname");
         const std::string index = readFile(m_dir->path() / "out" / "index.html");
         QVERIFY2(index.ends_with("</body></html>\r\n"), "the summary is written after a stop");
