@@ -75,8 +75,8 @@ TEST_P(SingleByteTableTest, EveryByteIsTheSystemsCharacter)
 
 INSTANTIATE_TEST_SUITE_P(CodePages, SingleByteTableTest,
                          testing::Values(CodePageCase{"KOI8-R", Encoding::koi8r}, CodePageCase{"CP866", Encoding::cp866}),
-                         [](const testing::TestParamInfo<CodePageCase>& info) {
-                             return info.param.encoding == Encoding::koi8r ? "Koi8r" : "Cp866";
+                         [](const testing::TestParamInfo<CodePageCase>& codePage) {
+                             return codePage.param.encoding == Encoding::koi8r ? "Koi8r" : "Cp866";
                          });
 
 class Utf16TableTest : public testing::TestWithParam<CodePageCase> {};
@@ -112,8 +112,8 @@ TEST_P(Utf16TableTest, EveryCharacterOfTheBasicPlaneIsTheSystemsAndSurrogatesPai
 INSTANTIATE_TEST_SUITE_P(ByteOrders, Utf16TableTest,
                          testing::Values(CodePageCase{"UTF-16LE", Encoding::utf16le},
                                          CodePageCase{"UTF-16BE", Encoding::utf16be}),
-                         [](const testing::TestParamInfo<CodePageCase>& info) {
-                             return info.param.encoding == Encoding::utf16le ? "LittleEndian" : "BigEndian";
+                         [](const testing::TestParamInfo<CodePageCase>& codePage) {
+                             return codePage.param.encoding == Encoding::utf16le ? "LittleEndian" : "BigEndian";
                          });
 
 TEST(ConversionTableTest, UnicodeCharactersWithoutAWindows1251FormAreErrorsAsForTheSystem)
@@ -395,8 +395,8 @@ TEST(DetectionTest, TheRealNamesInEveryCaseAndEncoding)
         for (const LetterCase letterCase :
              {LetterCase::asWritten, LetterCase::capitals, LetterCase::small, LetterCase::capsLock, LetterCase::mixed}) {
             std::vector<std::string> entries;
-            for (const std::string& name : names)
-                entries.push_back(inCase(name, letterCase, entries.size()));
+            for (const std::string_view name : names)
+                entries.push_back(inCase(std::string(name), letterCase, entries.size()));
             const std::string windows1251 = savedList(entries, "WINDOWS-1251");
             for (const auto& savedAs : kSavedAs) {
                 const std::string bytes = savedList(entries, savedAs.iconvName, savedAs.mark);

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "'16066'"},
         MistakeCase{"CheckWithJson", {"--check", "--json"}, "--json does not go with --check"},
         MistakeCase{"ScoreWithExport", {"--score", "x", "--export", "m.tsv"}, "--score does not go with --export"}),
-    [](const testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MistakeCase>& mistake) { return std::string(mistake.param.name); });
 
 } // namespace
 } // namespace morvane

@@ -554,7 +554,7 @@ private Q_SLOTS:
         QTest::addRow("names.txt a FIFO") << 1;
         QTest::addRow("names.txt a folder") << 2;
         QTest::addRow("names.txt unconvertible") << 3;
-        QTest::addRow("otch.txt in UTF-16") << 4;
+        QTest::addRow("otch.txt UTF-16 but for a lone surrogate") << 4;
     }
 
     void theStartButtonRunsNothingAfterALoadError()
@@ -589,7 +589,9 @@ private Q_SLOTS:
             writeFile(names, "Иван\r\nЏǯорђе\r\n");
             break;
         case 4:
-            writeFile(m_dir->path() / "otch.txt", convertText("UTF-16", "UTF-8", "Павлович\r\n"));
+            writeFile(m_dir->path() / "otch.txt", "\xFF\xFE" + convertText("UTF-16LE", "UTF-8", "Павлович\r\n")
+                                                      + std::string("\x00\xD8", 2)
+                                                      + convertText("UTF-16LE", "UTF-8", "Ильич\r\n"));
             break;
         }
         auto form = openWindow();
