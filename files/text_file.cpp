@@ -8,6 +8,12 @@ namespace morvane {
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 // Writes are collected up to this size, so that a page of a million short lines takes a few
 // hundred system calls.
 constexpr std::size_t kCollectLimit = 1 << 16;
@@ -167,8 +173,10 @@ void TextFile::close()
     try {
         // A file that has had its name the whole time must have it still: written into a file
         // that is gone, its lines would be lost without a word.
-        const std::optional<FileIdentity> identity =
-            m_ownFile && !m_awaitingPlace ? std::optional(file.identity()) : std::nullopt;
+        // Not on Windows yet: there (under Wine, at least) the index renamed into place while open
+        // is known by its name as another file than by its handle.
+        const bool checked = m_ownFile && !m_awaitingPlace && !kWindows;
+        const std::optional<FileIdentity> identity = checked ? std::optional(file.identity()) : std::nullopt;
         file.close();
         if (m_awaitingPlace)
             replaceFile(m_temporary, m_path);
