@@ -42,6 +42,11 @@ inline bool isWideName(std::string_view name, bool& bigEndian)
     return name == "UTF-16LE" || bigEndian;
 }
 
+/// The C1 controls, which Windows' code pages use for the bytes they leave undefined.
+inline constexpr const wchar_t* kC1Controls = L"\u0080\u0081\u0082\u0083\u0084\u0085\u0086\u0087\u0088\u0089\u008A\u008B"
+                                              L"\u008C\u008D\u008E\u008F\u0090\u0091\u0092\u0093\u0094\u0095\u0096\u0097"
+                                              L"\u0098\u0099\u009A\u009B\u009C\u009D\u009E\u009F";
+
 /// `text` converted by the system; nothing when some character of it has no form in `to` or is not `from`.
 inline std::optional<std::string> tryConvertText(const char* to, const char* from, std::string_view text)
 {
@@ -69,9 +74,7 @@ inline std::optional<std::string> tryConvertText(const char* to, const char* fro
         wide.assign(static_cast<std::size_t>(wideSize), L'\0');
         MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), wideSize);
         // Windows gives a byte its code page leaves undefined as the C1 control of the same number.
-        if (fromPage != CP_UTF8 && wide.find_first_of(L"\u0080\u0081\u0082\u0083\u0084\u0085\u0086\u0087\u0088\u0089\u008A\u008B"
-                                                      L"\u008C\u008D\u008E\u008F\u0090\u0091\u0092\u0093\u0094\u0095\u0096\u0097"
-                                                      L"\u0098\u0099\u009A\u009B\u009C\u009D\u009E\u009F") != std::wstring::npos)
+        if (fromPage != CP_UTF8 && wide.find_first_of(kC1Controls) != std::wstring::npos)
             return std::nullopt;
     }
     if (isWideName(to, bigEndian)) {
@@ -87,6 +90,9 @@ inline std::optional<std::string> tryConvertText(const char* to, const char* fro
     const int wideSize = static_cast<int>(wide.size());
     BOOL usedDefault = FALSE;
     const bool utf8 = toPage == CP_UTF8;
+    // And back: a C1 control would become the undefined byte of its number.
+    if (!utf8 && wide.find_first_of(kC1Controls) != std::wstring::npos)
+        return std::nullopt;
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const int size = WideCharToMultiByte(toPage, flags, wide.data(), wideSize, nullptr, 0, nullptr, utf8 ? nullptr : &usedDefault);
     std::string out(static_cast<std::size_t>(size), '\0');
