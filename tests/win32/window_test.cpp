@@ -130,6 +130,10 @@ void atFirstLook(std::function<void()> action)
         if (now)
             now();
     });
+    // The run's first look comes at once after the click, before a timer's shortest wait: the
+    // timer is made due first, so that the first look's PeekMessageW finds it. Nothing handles
+    // messages in between, so this waits for the clock, not for another thread.
+    Sleep(5 * USER_TIMER_MINIMUM);
 }
 
 class Win32WindowTest : public ::testing::Test {
