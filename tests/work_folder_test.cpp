@@ -3,7 +3,7 @@
 
 #include "app/message_box.h"
 #include "app/tform1.h"
-#include "app/work_folder.h"
+#include "desktop/work_folder.h"
 #include "lists/list_loading.h"
 #include "tests/shown_messages.h"
 #include "tests/support/read_only_folder.h"
