@@ -1,9 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
-# cmake -DSOURCE=<source root> -DMANIFEST=<layering.txt> -P check_layering.cmake
-# Fails, naming each file and line, when a file includes a header of a folder that its targets
-# neither link nor are passed on by what they link, among the folders this build has targets in.
+# cmake -DSOURCE=<source root> -DMANIFEST=<layering.txt> -DCOMPILED=<layering-sources.txt>
+#       -P check_layering.cmake
+# Fails, naming each file and line, when a header, or a source this build compiles, includes a
+# header of a folder that its targets neither link nor are passed on by what they link, among the
+# folders this build has targets in. A source left out of this build (a window's test in a build
+# without the window) is checked by the build that compiles it.
 
 file(STRINGS ${MANIFEST} lines)
+file(STRINGS ${COMPILED} compiled)
 # A folder with no targets in this build (the Qt window in a Windows build, the Win32 window in a
 # Linux one) cannot be linked here; the build that has it checks the includes of it.
 set(built "")
@@ -17,6 +21,9 @@ foreach(line ${lines})
   list(GET allowed 0 folder)
   file(GLOB files ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)
   foreach(path ${files})
+    if(path MATCHES "\\.cpp$" AND NOT path IN_LIST compiled)
+      continue()
+    endif()
     file(STRINGS ${path} includes REGEX "^#include \"")
     foreach(include ${includes})
       if(include MATCHES "^#include \"(.+)/[^/]+\"")
