@@ -32,6 +32,28 @@ protected:
     SearchRun run{window};
 };
 
+// The run also hands the window its events and its position again whenever its pace comes round,
+// which a loaded machine can make happen between any two steps: the log holds the steps in order,
+// and between them nothing but such repeats.
+testing::AssertionResult stepsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& steps)
+{
+    std::size_t step = 0;
+    std::string position;
+    for (const std::string& entry : log) {
+        if (step < steps.size() && entry == steps[step]) {
+            ++step;
+        } else if (entry != "events" && entry != position) {
+            return testing::AssertionFailure() << "\"" << entry << "\" where \""
+                                               << (step < steps.size() ? steps[step] : "the end") << "\" was due";
+        }
+        if (entry.starts_with("position "))
+            position = entry;
+    }
+    if (step < steps.size())
+        return testing::AssertionFailure() << "no \"" << steps[step] << "\"";
+    return testing::AssertionSuccess();
+}
+
 TEST_F(SearchRunTest, OneMatchTakesTheWindowThroughEveryStepInOrder)
 {
     runOn({cp1251List({"Емельянов"}), cp1251List({"Степан"}), cp1251List({"Юрьевич"})});
@@ -52,7 +74,7 @@ TEST_F(SearchRunTest, OneMatchTakesTheWindowThroughEveryStepInOrder)
         "show start",
         "message Поиск соответствий завершен | Поиск завершен",
     };
-    EXPECT_EQ(window.log, expected);
+    EXPECT_TRUE(stepsInOrder(window.log, expected));
 }
 
 struct SingleMatchCase {
@@ -61,7 +83,7 @@ struct SingleMatchCase {
     const char* first;
     const char* otch;
     int method; // 0: no match
-    int letter;
+    unsigned char letter;
 };
 
 class SingleCombinationTest : public SearchRunTest, public testing::WithParamInterface<SingleMatchCase> {};
@@ -76,7 +98,8 @@ TEST_P(SingleCombinationTest, IsCountedOnceUnderTheFirstMethodThatGives666)
     for (const Method method : kMethods) {
         const int digit = static_cast<int>(method);
         EXPECT_EQ(counts.byMethod[method], digit == c.method ? 1 : 0) << "method " << digit;
-        EXPECT_EQ(window.panels[digit], digit == c.method ? "Методом " + std::to_string(digit) + ":1" : fresh.panels[digit]);
+        const std::size_t panel = methodIndex(method) + 1;
+        EXPECT_EQ(window.panels[panel], digit == c.method ? "Методом " + std::to_string(digit) + ":1" : fresh.panels[panel]);
     }
     EXPECT_EQ(counts.total, c.method ? 1 : 0);
     EXPECT_EQ(window.panels[0], c.method ? "Найдено соответствий: 1" : fresh.panels[0]);
