@@ -24,7 +24,7 @@ cmake --build "$build"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-for target in loader scoring search; do
+for target in encoding loader scoring search; do
     found="$scratch/$target"
     log="$scratch/$target.log"
     mkdir -p "$found"

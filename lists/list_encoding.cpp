@@ -251,7 +251,7 @@ using ByteMap = std::array<int, 256>;
 ByteMap windows1251BytesOf(const UpperHalf& upperHalf)
 {
     ByteMap bytes{};
-    for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
         const std::optional<char> converted = windows1251Byte(byte < 0x80 ? byte : upperHalf[byte - 0x80]);
         bytes[byte] = converted ? static_cast<unsigned char>(*converted) : -1;
     }
@@ -305,7 +305,7 @@ using StateMap = std::array<std::uint8_t, 256>;
 StateMap statesOf(const UpperHalf& upperHalf)
 {
     StateMap states{};
-    for (int byte = 0; byte < 256; ++byte)
+    for (std::size_t byte = 0; byte < 256; ++byte)
         states[byte] = byte < 0x80 ? kBoundary : upperHalf[byte - 0x80] == 0 ? kJunk : stateOf(upperHalf[byte - 0x80]);
     return states;
 }
@@ -585,7 +585,7 @@ std::string windows1251ToUtf8(std::string_view bytes)
 {
     static const std::array<std::string, 256> kCharacters = [] {
         std::array<std::string, 256> characters;
-        for (int byte = 0; byte < 256; ++byte) {
+        for (std::size_t byte = 0; byte < 256; ++byte) {
             const char32_t codePoint = byte < 0x80 ? byte : kWindows1251[byte - 0x80];
             characters[byte] = byte >= 0x80 && codePoint == 0 ? toUtf8(0xFFFD) : toUtf8(codePoint);
         }
@@ -620,14 +620,17 @@ std::optional<Encoding> utf16OrderByZeroBytes(std::string_view bytes)
     for (const bool bigEndian : {false, true}) {
         bool shaped = true;
         bool ascii = false;
-        for (std::size_t at = 0; at + 1 < start.size() && shaped; at += 2) {
+        std::size_t units = 0;
+        for (std::size_t at = 0; at + 1 < start.size() && shaped; at += 2, ++units) {
             const char32_t unit = utf16Unit(start, at, bigEndian);
             if (unit == 0)
                 break;
             ascii = ascii || unit < 0x80;
             shaped = unit < 0x80 || (unit >= 0x0400 && unit <= 0x045F);
         }
-        if (shaped && ascii)
+        // Cyrillic alone, one entry without a line break, puts the control byte 0x04 at every
+        // other place, which no single-byte text does either.
+        if (shaped && (ascii || units >= 2))
             return bigEndian ? Encoding::utf16be : Encoding::utf16le;
     }
     return std::nullopt;

@@ -63,8 +63,9 @@ bool isUtf16(Encoding encoding);
 
 /// The byte order of UTF-16 text without a byte-order mark, where its zero bytes leave no doubt:
 /// up to its first NUL character (or the first 64 KiB), every character is ASCII or one of
-/// U+0400-U+045F, so that every other byte is 0x00 or 0x04, and some are 0x00. No single-byte
-/// text has that shape: its text would end at the first of those zeros.
+/// U+0400-U+045F, so that every other byte is 0x00 or 0x04, and some are 0x00, or all are 0x04
+/// over two characters or more. No single-byte text has that shape: its text would end at the
+/// first of those zeros, and no text is control characters 0x04 every other byte.
 std::optional<Encoding> utf16OrderByZeroBytes(std::string_view bytes);
 
 /// The byte order UTF-16 text is read in: its mark's, else its zero bytes', else little-endian.

@@ -372,6 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding::utf16le, "line 2 holds the bytes 0x00 0xD8, which are not UTF-16"},
         DetectionCase{"Utf16CutInItsLastCharacter", convertText("UTF-16LE", "UTF-8", "Иван\r\nПётр") + "\x1F",
                       Encoding::utf16le, "line 2 holds the byte 0x1F, which is not UTF-16"},
+        DetectionCase{"Utf16LeOfOneEntryWithoutALineBreak", convertText("UTF-16LE", "UTF-8", "Август"),
+                      Encoding::utf16le, ""},
+        DetectionCase{"Utf16BeOfOneEntryWithoutALineBreak", convertText("UTF-16BE", "UTF-8", "Ёж"),
+                      Encoding::utf16be, ""},
+        DetectionCase{"OneCyrillicCharacterInUtf16IsTooShortToTell", convertText("UTF-16LE", "UTF-8", "Я"),
+                      Encoding::windows1251, ""},
         // A NUL ends a single-byte text: zero bytes that could be its end are no UTF-16.
         DetectionCase{"NulAfterWindows1251", std::string("ab\0cd", 5), Encoding::windows1251, ""}),
     CaseName());
@@ -422,7 +428,7 @@ TEST(DetectionTest, ShortListsOfTheRealNames)
         }
     }
     for (std::size_t first = 0; first < all.size(); ++first) {
-        for (const std::size_t count : {1, 2, 3}) {
+        for (const std::size_t count : {1u, 2u, 3u}) {
             std::vector<std::string> entries;
             for (std::size_t i = 0; i < count; ++i)
                 entries.push_back(all[(first + i * 97) % all.size()]); // names from far apart
