@@ -6,7 +6,7 @@ StatusBar::StatusBar(const std::array<int, kPanelCount>& widths, QWidget* parent
     : QWidget(parent)
 {
     int left = 0;
-    for (int i = 0; i < kPanelCount; ++i) {
+    for (std::size_t i = 0; i < kPanelCount; ++i) {
         auto* panel = new QLabel(this);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);

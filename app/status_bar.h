@@ -11,13 +11,13 @@ namespace morvane {
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPanelCount = 4;
+    static constexpr std::size_t kPanelCount = 4;
 
     StatusBar(const std::array<int, kPanelCount>& widths, QWidget* parent);
 
-    void setPanelText(int panel, const QString& text) { m_panels.at(panel)->setText(text); }
-    QString panelText(int panel) const { return m_panels.at(panel)->text(); }
-    QLabel* panel(int panel) const { return m_panels.at(panel); }
+    void setPanelText(std::size_t panel, const QString& text) { m_panels.at(panel)->setText(text); }
+    QString panelText(std::size_t panel) const { return m_panels.at(panel)->text(); }
+    QLabel* panel(std::size_t panel) const { return m_panels.at(panel); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

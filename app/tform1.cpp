@@ -71,10 +71,10 @@ StatusBar* statusBar(QWidget* parent)
 {
     static_assert(kStatusPanels.size() == StatusBar::kPanelCount);
     std::array<int, StatusBar::kPanelCount> widths{};
-    for (int panel = 0; panel < StatusBar::kPanelCount; ++panel)
+    for (std::size_t panel = 0; panel < StatusBar::kPanelCount; ++panel)
         widths[panel] = kStatusPanels[panel].width;
     auto* bar = new StatusBar(widths, parent);
-    for (int panel = 0; panel < StatusBar::kPanelCount; ++panel)
+    for (std::size_t panel = 0; panel < StatusBar::kPanelCount; ++panel)
         bar->setPanelText(panel, text(kStatusPanels[panel].text));
     return bar;
 }
@@ -253,7 +253,7 @@ void TForm1::sbStartClick()
 
 void TForm1::showPending()
 {
-    for (int panel = 0; panel < StatusBar::kPanelCount; ++panel) {
+    for (std::size_t panel = 0; panel < StatusBar::kPanelCount; ++panel) {
         if (m_panelPending[panel])
             StatusBar1->setPanelText(panel, QString::fromStdString(m_pendingPanels[panel]));
         m_panelPending[panel] = false;
@@ -342,7 +342,7 @@ void TForm1::setProgressPosition(std::int64_t value)
     m_pendingPosition = m_progressMaximum == 0 ? ProgressBar1->maximum() : barValue(value);
 }
 
-void TForm1::setPanelText(int panel, const std::string& text)
+void TForm1::setPanelText(std::size_t panel, const std::string& text)
 {
     m_pendingPanels.at(panel) = text;
     m_panelPending[panel] = true;

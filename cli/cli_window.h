@@ -41,7 +41,7 @@ public:
     void setProgressMinimum(std::int64_t) override {}
     void setProgressMaximum(std::int64_t value) override { m_maximum = value; }
     void setProgressPosition(std::int64_t value) override { m_position = value; }
-    void setPanelText(int, const std::string&) override {}
+    void setPanelText(std::size_t, const std::string&) override {}
     void processEvents() override;
     void showMessage(const std::string&, const std::string&) override {}
     void showWarning(const std::string& text) override;

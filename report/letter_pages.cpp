@@ -50,7 +50,7 @@ void appendLine(std::string& out, std::string_view escapedStart, std::string_vie
 
 } // namespace
 
-std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int code)
+std::filesystem::path letterFilePath(const std::filesystem::path& outDir, std::size_t code)
 {
     return outDir / ("fam_nam_sur_" + std::to_string(code) + ".html");
 }
@@ -72,10 +72,10 @@ void requireFileName(const std::filesystem::path& path)
 
 OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::function<void(const std::string&)>& warn)
 {
-    for (int code = 0; code < 256; ++code)
+    for (std::size_t code = 0; code < 256; ++code)
         requireFileName(letterFilePath(outDir, code));
     OldPages oldPages;
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
         try {
             removeFile(letterFilePath(outDir, code));
         } catch (const FileError& error) {
@@ -151,7 +151,7 @@ void LetterPages::add(std::string_view rest, Method method, const SourceLines&)
         writePending(code);
 }
 
-OpenFile& LetterPages::open(int code)
+OpenFile& LetterPages::open(std::size_t code)
 {
     Page& page = m_pages[code];
     page.lastUse = ++m_uses;
@@ -188,7 +188,7 @@ OpenFile& LetterPages::open(int code)
 
 LetterPages::~LetterPages()
 {
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
         if (m_pages[code].pending.empty())
             continue;
         try {
@@ -199,7 +199,7 @@ LetterPages::~LetterPages()
     }
 }
 
-void LetterPages::writePending(int code)
+void LetterPages::writePending(std::size_t code)
 {
     Page& page = m_pages[code];
     OpenFile& file = open(code);
@@ -223,7 +223,7 @@ void LetterPages::writePending(int code)
 
 void LetterPages::flush()
 {
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
         if (!m_pages[code].pending.empty())
             writePending(code);
     }
@@ -231,7 +231,7 @@ void LetterPages::flush()
 
 void LetterPages::close()
 {
-    const auto closePage = [this](int code) {
+    const auto closePage = [this](std::size_t code) {
         Page& page = m_pages[code];
         page.pending += kPageEnd;
         page.pending += "\r\n";
@@ -242,11 +242,11 @@ void LetterPages::close()
         file.close();
     };
     // The run's own pages first, so that each ends with its closing line whatever the old ones do.
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
         if (m_pages[code].begun)
             closePage(code);
     }
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
         if (m_oldPages.test(code) && !m_pages[code].begun)
             closePage(code);
     }

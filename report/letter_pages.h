@@ -18,7 +18,7 @@
 namespace morvane {
 
 /// out/fam_nam_sur_<code>.html, the page of the matches whose folded first byte is `code`.
-std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int code);
+std::filesystem::path letterFilePath(const std::filesystem::path& outDir, std::size_t code);
 
 /// Raises "Cannot create file" naming `path` when the name is taken by anything but a file or a
 /// link (a folder, a FIFO), which a run would neither delete nor write through.
@@ -83,8 +83,8 @@ private:
     };
 
     /// Makes sure the file of `code` is open, creating it or opening it again.
-    OpenFile& open(int code);
-    void writePending(int code);
+    OpenFile& open(std::size_t code);
+    void writePending(std::size_t code);
     /// The prefix's part of the Breakdown under `method`, made at its first use.
     const std::string& prefixBreakdown(Method method);
 

@@ -23,8 +23,8 @@ constexpr std::string_view kTsvHeader = "combination\tmethod\tsum_v1\tsum_v2\tsu
 // be taken for the note a stopped run ends with. These bytes are the same in Windows-1251 and UTF-8.
 constexpr std::array<bool, 256> kQuoted = [] {
     std::array<bool, 256> quoted{};
-    for (const unsigned char byte : {'\t', '"', '\r', '\n'})
-        quoted[byte] = true;
+    for (const char byte : {'\t', '"', '\r', '\n'})
+        quoted[static_cast<unsigned char>(byte)] = true;
     return quoted;
 }();
 

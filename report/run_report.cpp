@@ -83,7 +83,7 @@ void RunReport::finish(const ReportSummary& summary)
     m_index.writeLine(cp1251("<h3><b>Результат:</b></h3>"));
     m_index.writeLine(countLine(cp1251("Сочетаний фамилий, имён и отчеств: <b>"), summary.foundTotal, "</b><br>"));
 
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
         const std::int64_t found = summary.foundByLetter[code];
         if (found <= 0)
             continue;

@@ -22,7 +22,7 @@ public:
     virtual void setProgressPosition(std::int64_t value) = 0;
 
     /// Panel 0 holds the total, panels 1 to 3 the counts per method. The text is UTF-8.
-    virtual void setPanelText(int panel, const std::string& text) = 0;
+    virtual void setPanelText(std::size_t panel, const std::string& text) = 0;
 
     /// Lets the window handle what is waiting (repaints, clicks), then returns.
     virtual void processEvents() = 0;

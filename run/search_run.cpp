@@ -214,7 +214,7 @@ void SearchRun::showCounts()
     for (const Method method : kMethods) {
         const std::size_t panel = methodIndex(method) + 1;
         if (m_panels[panel].show(m_result.counts.byMethod[method]))
-            m_window.setPanelText(static_cast<int>(panel), m_panels[panel].text());
+            m_window.setPanelText(panel, m_panels[panel].text());
     }
 }
 

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTest::addRow("Label1") << "Label1" << -1 << QColor(Qt::black) << face;
         QTest::addRow("cbLog") << "cbLog" << -1 << QColor(Qt::black) << face;
         QTest::addRow("lbFams") << "lbFams" << -1 << QColor(Qt::black) << QColor(Qt::white);
-        for (int panel = 0; panel < StatusBar::kPanelCount; ++panel)
+        for (int panel = 0; panel < static_cast<int>(StatusBar::kPanelCount); ++panel)
             QTest::addRow("status panel %d", panel) << "StatusBar1" << panel << QColor(Qt::black) << face;
     }
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
         auto* widget = form.findChild<QWidget*>(control);
         QVERIFY(widget);
         if (panel >= 0)
-            widget = static_cast<StatusBar*>(widget)->panel(panel);
+            widget = static_cast<StatusBar*>(widget)->panel(static_cast<std::size_t>(panel));
         if (control == u"sbCancel")
             form.findChild<QWidget*>(QStringLiteral("sbStart"))->hide();
 

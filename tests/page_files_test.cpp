@@ -111,7 +111,7 @@ TEST(LetterPagesTest, ManyLettersTakingTurnsKeepFewFilesOpenAndLoseNoLine)
     EXPECT_LE(mostOpen, static_cast<std::size_t>(LetterPages::kOpenPages));
     EXPECT_EQ(openDescriptors(), before);
     for (int letter = 0; letter < letters; ++letter) {
-        const int code = '!' + letter;
+        const auto code = static_cast<std::size_t>('!' + letter);
         EXPECT_EQ(readFile(letterFilePath(dir.path(), code)), expected[code] + "</body></html>\r\n") << code;
     }
 }

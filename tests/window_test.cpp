@@ -201,7 +201,7 @@ private Q_SLOTS:
         const int widths[] = {250, 150, 150, 150};
         const QString texts[] = {"Всего соответствий:", "Методом 1:", "Методом 2:", "Методом 3:"};
         int left = 0;
-        for (int panel = 0; panel < StatusBar::kPanelCount; ++panel) {
+        for (std::size_t panel = 0; panel < StatusBar::kPanelCount; ++panel) {
             QCOMPARE(bar->panel(panel)->geometry(), QRect(left, 0, widths[panel], 19));
             QCOMPARE(bar->panelText(panel), texts[panel]);
             QCOMPARE(bar->panel(panel)->alignment(), Qt::AlignCenter);

@@ -427,10 +427,10 @@ void TForm1::setProgressPosition(std::int64_t value)
                             : barValue(value);
 }
 
-void TForm1::setPanelText(int panel, const std::string& text)
+void TForm1::setPanelText(std::size_t panel, const std::string& text)
 {
-    m_pendingPanels.at(static_cast<std::size_t>(panel)) = text;
-    m_panelPending.at(static_cast<std::size_t>(panel)) = true;
+    m_pendingPanels.at(panel) = text;
+    m_panelPending.at(panel) = true;
 }
 
 void TForm1::processEvents()

@@ -45,7 +45,7 @@ public:
     void setProgressMinimum(std::int64_t value) override;
     void setProgressMaximum(std::int64_t value) override;
     void setProgressPosition(std::int64_t value) override;
-    void setPanelText(int panel, const std::string& text) override;
+    void setPanelText(std::size_t panel, const std::string& text) override;
     void processEvents() override;
     void showMessage(const std::string& text, const std::string& caption) override;
     void showWarning(const std::string& text) override;

@@ -103,7 +103,7 @@ void writeIndexPage(const std::filesystem::path& outDir, int target, const Input
     text += "<br><br>\r\n";
     text += toCp1251("<h3><b>Результат:</b></h3>\r\n");
     text += toCp1251("Сочетаний фамилий, имён и отчеств: <b>") + std::to_string(total) + "</b><br>\r\n";
-    for (int code = 0; code < 256; ++code) {
+    for (std::size_t code = 0; code < 256; ++code) {
         if (byLetter[code] > 0)
             text += "<font size=4><a href=\"fam_nam_sur_" + std::to_string(code) + ".html\" target=\"_blank\">"
                     + escaped(std::string(1, static_cast<char>(code))) + "</a></font> <b>("

@@ -32,7 +32,7 @@ void RecordingWindow::setProgressPosition(std::int64_t value)
     log.push_back("position " + std::to_string(value));
 }
 
-void RecordingWindow::setPanelText(int panel, const std::string& text)
+void RecordingWindow::setPanelText(std::size_t panel, const std::string& text)
 {
     panels.at(panel) = text;
     log.push_back("panel " + std::to_string(panel) + " " + text);
