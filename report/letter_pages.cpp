@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace morvane {
 
@@ -140,13 +141,17 @@ void LetterPages::add(std::string_view rest, Method method, const SourceLines&)
 {
     const unsigned char code = m_prefix.letter;
     Page& page = m_pages[code];
-    if (!page.begun) {
-        page.begun = true;
-        // An old page that could not be deleted is continued as it is, without a second head.
-        if (!m_oldPages.test(code))
-            appendPageHead(page.pending, code, m_target);
+    try {
+        if (!page.begun) {
+            page.begun = true;
+            // An old page that could not be deleted is continued as it is, without a second head.
+            if (!m_oldPages.test(code))
+                appendPageHead(page.pending, code, m_target);
+        }
+        appendLine(page.pending, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest, method);
+    } catch (const std::bad_alloc&) {
+        throw fileError("Cannot write", letterFilePath(m_outDir, code), "Not enough memory");
     }
-    appendLine(page.pending, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest, method);
     if (page.pending.size() >= kPendingLimit)
         writePending(code);
 }

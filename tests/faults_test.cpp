@@ -5,6 +5,7 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/cp1251.h"
 #include "tests/support/slow_lists.h"
+#include "tests/support/stop_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <regex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -166,6 +168,50 @@ TEST(FaultsTest, AMillionEntriesAndATenMegabyteEntryRunWithoutTrouble)
     const std::string page = readFile(dir.path() / "out" / "fam_nam_sur_200.html");
     EXPECT_NE(page.find("<li><b>" + match + std::string(235, 'x') + "</b>"), std::string::npos);
     EXPECT_GT(std::filesystem::file_size(dir.path() / "out" / "fams.htm"), 12'000'000u);
+}
+
+// Out of memory at any moment of a run is a message saying what was being done, never a bare
+// std::bad_alloc or an abort. The run is held to a limit on its address space that grows from
+// the least at which the program starts to one at which the run is whole, so that it runs out
+// while reading the list, while counting or searching, and wherever else memory is taken.
+TEST(FaultsTest, OutOfMemorySaysWhatWasBeingDone)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit here leaves";
+    TempDir dir;
+    TempDir scratch;
+    // A million empty surnames: a 1 MB list whose search takes many times its bytes.
+    writeFile(dir.path() / "fams.txt", std::string(1'000'000, '\n'));
+    writeListFile(dir.path() / "names.txt", {"x"});
+    writeListFile(dir.path() / "otch.txt", {"y"});
+    const auto limited = [&](int kilobytes, const std::string& args) {
+        return runCli(args, scratch, "ulimit -v " + std::to_string(kilobytes) + "; ");
+    };
+    int least = 1024;
+    while (least < 256 * 1024 && limited(least, "--version").status != 0)
+        least += 256;
+    ASSERT_EQ(limited(least, "--version").status, 0) << "the program does not start under 256 MB";
+
+    const std::regex named(R"re(morvane-cli: (Cannot read file "[^"]*fams\.txt"|Cannot count the matches|Cannot search the lists|Cannot write file "[^"]*")\. Not enough memory\n)re");
+    for (const std::string lists : {"--no-lists", ""}) {
+        std::set<std::string> doing;
+        int kilobytes = least;
+        for (;; kilobytes += 512) {
+            ASSERT_LT(kilobytes, least + 256 * 1024) << "no run of " << lists << " finished under 256 MB more";
+            std::filesystem::remove_all(dir.path() / "out");
+            const CliResult result = limited(kilobytes, "--dir " + dir.path().string() + " " + lists);
+            if (result.status == 0)
+                break;
+            std::smatch match;
+            EXPECT_EQ(result.status, 1) << kilobytes << " KB: " << result.err;
+            ASSERT_TRUE(std::regex_match(result.err, match, named)) << kilobytes << " KB: " << result.err;
+            doing.insert(match[1].str().substr(0, match[1].str().find(" \"")));
+        }
+        EXPECT_TRUE(doing.contains("Cannot read file")) << lists;
+        EXPECT_TRUE(doing.contains(lists.empty() ? "Cannot search the lists" : "Cannot count the matches")) << lists;
+        EXPECT_NE(limited(kilobytes, "--dir " + dir.path().string() + " " + lists).out.find("Фамилий: 1000000\n"),
+                  std::string::npos);
+    }
 }
 
 TEST(FaultsTest, HostileNamesAreEscapedInEveryPageAndReachNoPath)
