@@ -6,6 +6,7 @@
 #include "scoring/score.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -49,6 +50,13 @@ void appendLine(std::string& out, std::string_view escapedStart, std::string_vie
     out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
+/// What ends the message of a name that a run cannot delete and must not write into: `why` is
+/// what notOwnPlainFile says of it.
+std::string notWrittenInto(const std::string& why)
+{
+    return why + ", which a run does not write into";
+}
+
 } // namespace
 
 std::filesystem::path letterFilePath(const std::filesystem::path& outDir, int code)
@@ -60,8 +68,14 @@ void requireFileName(const std::filesystem::path& path)
 {
     switch (pathKind(path)) {
     case PathKind::absent:
+        return;
     case PathKind::regularFile:
     case PathKind::link:
+        // In a shared (sticky) folder: another user's file, or a link to a file elsewhere.
+        if (const std::optional<std::string> why = notOwnPlainFile(path)) {
+            if (const int refusal = deletionRefusal(path); refusal != 0)
+                throw fileError("Cannot delete", path, std::strerror(refusal) + (": " + notWrittenInto(*why)));
+        }
         return;
     case PathKind::directory:
         throw fileError("Cannot create", path, "Is a directory");
@@ -80,6 +94,9 @@ OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::functi
         try {
             removeFile(letterFilePath(outDir, code));
         } catch (const FileError& error) {
+            // What the permissions did not tell, such as a file marked immutable.
+            if (const std::optional<std::string> why = notOwnPlainFile(letterFilePath(outDir, code)))
+                throw FileError(error.what() + (": " + notWrittenInto(*why)));
             oldPages.set(code);
             if (warn)
                 warn(std::string(error.what()) + ": it still holds the lines of an earlier run");

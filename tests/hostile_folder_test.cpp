@@ -259,6 +259,63 @@ TEST(TwoRunsTest, TheSecondRunOnAFolderIsRefusedAndDeletesNothing)
     expectIndexAgreesWithPages(dir.path() / "out");
 }
 
+/// A shared folder as /tmp is: anyone may create in out/, and only a file's owner delete it.
+/// Set up as root; the run is nobody's.
+struct SharedOutCase {
+    const char* name;
+    const char* page;  // the name at which root leaves a file of its own
+    bool hardLink;     // a second name of a file outside out/, else a page of root's
+};
+
+class SharedOutTest : public testing::TestWithParam<SharedOutCase> {};
+
+TEST_P(SharedOutTest, ANameTheRunCanNeitherDeleteNorWriteIntoStopsItBeforeAnythingIsDeleted)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "root sets up another user's files";
+    TempDir dir;
+    copyListFiles(kFixture, dir.path());
+    fs::permissions(dir.path(), fs::perms::all);
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    fs::permissions(out, fs::perms::all | fs::perms::sticky_bit);
+    // Root's file, which nobody may write, and through a hard link in out/ would grow.
+    const fs::path victim = dir.path() / "victim.txt";
+    writeFile(victim, kVictim);
+    fs::permissions(victim, fs::perms::all);
+    const fs::path planted = out / GetParam().page;
+    if (GetParam().hardLink)
+        fs::create_hard_link(victim, planted);
+    else
+        writeFile(planted, "root's page\n");
+    // nobody's own page from the run before: what a run that went ahead would delete first.
+    const fs::path ownPage = out / "fam_nam_sur_192.html";
+    writeFile(ownPage, "an earlier run's page");
+    ASSERT_EQ(std::system(("chown nobody:nogroup " + ownPage.string()).c_str()), 0);
+
+    const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups '" + std::string(MORVANE_CLI)
+                                + "' --dir '" + dir.path().string() + "' >'" + (dir.path() / "err").string() + "' 2>&1";
+    const int status = exitStatusOf(std::system(command.c_str()));
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(dir.path() / "err"), "morvane-cli: Cannot delete file \"" + planted.string()
+                                                 + "\". Operation not permitted: it is another user's file, which a run"
+                                                   " does not write into\n");
+    EXPECT_EQ(readFile(victim), kVictim);
+    EXPECT_EQ(readFile(ownPage), "an earlier run's page") << "nothing is deleted before the run can go";
+    EXPECT_EQ(readFile(planted), GetParam().hardLink ? kVictim : "root's page\n");
+    EXPECT_EQ(fileNames(out), (std::set<std::string>{".morvane.lock", GetParam().page, ownPage.filename().string()}))
+        << "nothing is written either";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SharedOutTest,
+    testing::Values(SharedOutCase{"HardLinkAtALetterPage", "fam_nam_sur_200.html", true},
+                    SharedOutCase{"AnotherUsersLetterPage", "fam_nam_sur_200.html", false},
+                    SharedOutCase{"HardLinkAtTheIndex", "index.html", true},
+                    SharedOutCase{"AnotherUsersListPage", "fams.htm", false}),
+    CaseName());
+
 TEST(KilledRunTest, LeavesAReadableIndexHeadAndWholeLines)
 {
     TempDir dir;
