@@ -1,6 +1,8 @@
 // morvane-cli against faults and hostile input: every failure ends with a clear message, and
 // nothing already written is lost or corrupted.
 
+#include "lists/input_lists.h"
+#include "scoring/score.h"
 #include "tests/support/case_name.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/cp1251.h"
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <set>
@@ -110,6 +113,51 @@ TEST(FaultsTest, AFullDiskEndsTheRunAndEveryPageKeepsItsWholeLines)
         }
     }
     EXPECT_GT(letterPages, 0u);
+}
+
+// The index is open for the whole run; under a limit on a file's size that its summary passes,
+// it keeps the head it had in place and the summary's whole lines, and the error names it as the
+// user knows it, never a temporary name.
+TEST(FaultsTest, AFileSizeLimitCutsTheIndexBackToItsLastWholeLine)
+{
+    TempDir whole;
+    TempDir scratch;
+    // Иванов after every byte that is a first letter of its own and scores nothing, each a match
+    // with Иван Павлович: an index of a hundred and more lines.
+    std::string fams;
+    for (int code = 1; code < 256; ++code) {
+        const auto byte = static_cast<unsigned char>(code);
+        if (code != '\r' && code != '\n' && foldLetter(byte) == byte && letterNumber(byte) == 0)
+            fams += static_cast<char>(byte) + toCp1251("Иванов") + "\r\n";
+    }
+    writeFile(whole.path() / "fams.txt", fams);
+    writeListFile(whole.path() / "names.txt", {toCp1251("Иван")});
+    writeListFile(whole.path() / "otch.txt", {toCp1251("Павлович")});
+    ASSERT_EQ(runCli("--no-lists --dir " + whole.path().string(), scratch).status, 0);
+    const std::string index = readFile(whole.path() / "out" / "index.html");
+    std::uintmax_t otherPages = 0;
+    for (const std::string& name : fileNames(whole.path() / "out")) {
+        if (name != "index.html")
+            otherPages = std::max(otherPages, std::filesystem::file_size(whole.path() / "out" / name));
+    }
+    // In blocks of 512 bytes, as the shell's ulimit -f counts: room for every other page, not the index.
+    const std::uintmax_t blocks = otherPages / 512 + 1;
+    ASSERT_LT(blocks * 512, index.size() - 100) << "the index must be the one page past the limit";
+
+    TempDir dir;
+    for (const char* list : kListFileNames)
+        std::filesystem::copy_file(whole.path() / list, dir.path() / list);
+    const CliResult result =
+        runCli("--no-lists --dir " + dir.path().string(), scratch, "ulimit -f " + std::to_string(blocks) + "; ");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "morvane-cli: Cannot write file \"" + (dir.path() / "out" / "index.html").string()
+                              + "\". File too large\n");
+    const std::string written = readFile(dir.path() / "out" / "index.html");
+    EXPECT_EQ(index.substr(0, written.size()), written);
+    EXPECT_TRUE(written.ends_with("\r\n")) << written.substr(written.size() - std::min<std::size_t>(40, written.size()));
+    EXPECT_GT(written.size(), index.find("<font size=4>")) << "the summary's whole lines are kept";
+    for (const std::string& name : fileNames(dir.path() / "out"))
+        EXPECT_FALSE(name.ends_with(".part")) << name;
 }
 
 struct UnreadableCase {

@@ -316,6 +316,55 @@ INSTANTIATE_TEST_SUITE_P(
                     SharedOutCase{"AnotherUsersListPage", "fams.htm", false}),
     CaseName());
 
+// The index is the page a run holds open from its start to its summary. Deleted or replaced
+// meanwhile, its lines would go into a file no one can see: the run ends with an error naming it.
+struct GoneIndexCase {
+    const char* name;
+    const char* script; // done while the run is paused
+};
+
+class GoneIndexTest : public testing::TestWithParam<GoneIndexCase> {};
+
+TEST_P(GoneIndexTest, EndsTheRunWithAnErrorNamingIt)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeDenseMatchLists(dir.path());
+    const fs::path err = scratch.path() / "err";
+    const int status = runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>" + err.string() + " & run=$!; "
+                                     + kWaitForFirstPage + "kill -STOP $run; " + GetParam().script
+                                     + "; kill -CONT $run; wait $run",
+                                 dir.path());
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(err), "morvane-cli: Cannot write file \"" + (dir.path() / "out" / "index.html").string()
+                                 + "\". It was deleted or replaced during the run\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidRun, GoneIndexTest,
+    testing::Values(GoneIndexCase{"Deleted", "rm \"$out/index.html\""},
+                    GoneIndexCase{"Replaced", "echo other >\"$out/other\"; mv \"$out/other\" \"$out/index.html\""}),
+    CaseName());
+
+// With standard error closed, descriptor 2 is no file the run opens later (the lock, a page):
+// the notes go nowhere, and the lock stays empty.
+TEST(ClosedStandardErrorTest, TheNotesLandInNoFileOfTheRun)
+{
+    TempDir dir;
+    copyListFiles(kFixture, dir.path());
+    // Saved as UTF-8, a list gets a note on how it was read.
+    writeFile(dir.path() / "names.txt", convertText("UTF-8", "CP1251", readFile(kFixture / "names.txt")));
+    const fs::path err = dir.path() / "err";
+    ASSERT_EQ(runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>\"$dir/err\"", dir.path()), 0);
+    ASSERT_NE(readFile(err).find(" read as UTF-8"), std::string::npos) << "the run has a note to write";
+    const std::string pages = readFile(dir.path() / "out" / "fam_nam_sur_200.html");
+
+    fs::remove_all(dir.path() / "out");
+    EXPECT_EQ(runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>&-", dir.path()), 0);
+    EXPECT_EQ(fs::file_size(dir.path() / "out" / ".morvane.lock"), 0u);
+    EXPECT_EQ(readFile(dir.path() / "out" / "fam_nam_sur_200.html"), pages);
+}
+
 TEST(KilledRunTest, LeavesAReadableIndexHeadAndWholeLines)
 {
     TempDir dir;
