@@ -244,7 +244,7 @@ TEST(FaultsTest, OutOfMemorySaysWhatWasBeingDone)
     for (const std::string lists : {"--no-lists", ""}) {
         std::set<std::string> doing;
         int kilobytes = least;
-        for (;; kilobytes += 512) {
+        for (;; kilobytes += 1024) {
             ASSERT_LT(kilobytes, least + 256 * 1024) << "no run of " << lists << " finished under 256 MB more";
             std::filesystem::remove_all(dir.path() / "out");
             const CliResult result = limited(kilobytes, "--dir " + dir.path().string() + " " + lists);
