@@ -2,6 +2,7 @@
 
 #include "engine/completion_table.h"
 
+#include <algorithm>
 #include <map>
 
 namespace morvane {
@@ -43,22 +44,21 @@ private:
         const std::size_t longestName = longest(m_engine.names(), pace);
         const std::size_t longestOtch = longest(m_engine.otchs(), pace);
         // Surnames whose Combinations are never cut take one table; the others one per length,
-        // since the room left for the first name and patronymic depends on it.
-        std::vector<std::size_t> neverCut;
-        std::array<std::vector<std::size_t>, kMaxCombinationBytes + 1> byLength;
-        for (std::size_t fam = 0; fam < fams.size(); ++fam) {
-            if (fams.length(fam) + 1 + longestName + 1 + longestOtch <= kMaxCombinationBytes)
-                neverCut.push_back(fam);
-            else
-                byLength[fams.length(fam)].push_back(fam);
-            pace.advance(1);
+        // since the room left for the first name and patronymic depends on it. Longest first, the
+        // never cut are the last surnames and the others come in runs of one length.
+        const std::span<const EntryNumber> order = fams.longestFirst();
+        const auto neverCut = std::partition_point(order.begin(), order.end(), [&](EntryNumber fam) {
+            return fams.length(fam) + 1 + longestName + 1 + longestOtch > kMaxCombinationBytes;
+        });
+        for (auto run = order.begin(); run != neverCut;) {
+            const std::size_t length = fams.length(*run);
+            const auto runEnd =
+                std::partition_point(run, neverCut, [&](EntryNumber fam) { return fams.length(fam) == length; });
+            countSurnames({run, runEnd}, blocksAfter(length));
+            run = runEnd;
         }
-        if (!neverCut.empty())
-            countSurnames(neverCut, wholeBlocks());
-        for (std::size_t length = 0; length < byLength.size(); ++length) {
-            if (!byLength[length].empty())
-                countSurnames(byLength[length], blocksAfter(length));
-        }
+        if (neverCut != order.end())
+            countSurnames({neverCut, order.end()}, wholeBlocks());
     }
 
     static std::size_t longest(const RoomSums& list, WorkPace& pace)
@@ -126,7 +126,7 @@ private:
         return blocks;
     }
 
-    void countSurnames(const std::vector<std::size_t>& surnames, const std::vector<CompletionTable::Block>& blocks)
+    void countSurnames(std::span<const EntryNumber> surnames, const std::vector<CompletionTable::Block>& blocks)
     {
         m_groupStart = m_counted;
         m_groupSize = surnames.size();
@@ -136,7 +136,7 @@ private:
             lookUp(surnames, blocks, tableCost);
         } else {
             WorkPace pace([this](double share) { return m_keepGoing(progress(share)); }, kPairCost * pairs);
-            for (const std::size_t fam : surnames) {
+            for (const EntryNumber fam : surnames) {
                 for (std::size_t name = 0; name < m_engine.names().size(); ++name) {
                     m_add(fam, m_engine.countPair(fam, name));
                     pace.advance(kPairCost);
@@ -148,22 +148,42 @@ private:
             throw WorkStopped{};
     }
 
-    void lookUp(const std::vector<std::size_t>& surnames, const std::vector<CompletionTable::Block>& blocks,
+    /// The surnames' sums, each value once: the table is built for those, and they take memory
+    /// by how many values there are, a few thousand in real lists, not by the surnames.
+    std::vector<Sums> distinctSums(std::span<const EntryNumber> surnames)
+    {
+        WorkPace pace(m_betweenGroups, 0);
+        std::vector<Sums> sums;
+        const auto keepDistinct = [&] {
+            sortInPieces(sums, pace);
+            sums.erase(std::unique(sums.begin(), sums.end()), sums.end());
+        };
+        std::size_t distinctAt = std::size_t{1} << 16;
+        for (const EntryNumber fam : surnames) {
+            sums.push_back(m_engine.fams().full(fam));
+            if (sums.size() == distinctAt) {
+                keepDistinct();
+                distinctAt = std::max(distinctAt, 2 * sums.size());
+            }
+            pace.advance(1);
+        }
+        keepDistinct();
+        return sums;
+    }
+
+    void lookUp(std::span<const EntryNumber> surnames, const std::vector<CompletionTable::Block>& blocks,
                 double tableCost)
     {
         // The group's share of the work that building the table takes, the rest looking up.
         const double lookUps = kLookUpCost * static_cast<double>(surnames.size());
         const double building = (tableCost + static_cast<double>(surnames.size())) / (tableCost + lookUps);
-        std::vector<Sums> sums;
-        sums.reserve(surnames.size());
-        for (const std::size_t fam : surnames)
-            sums.push_back(m_engine.fams().full(fam));
-        const std::optional<CompletionTable> table = CompletionTable::build(
-            blocks, sums, m_engine.target(), [&](double share) { return m_keepGoing(progress(share * building)); });
+        const std::optional<CompletionTable> table =
+            CompletionTable::build(blocks, distinctSums(surnames), m_engine.target(),
+                                   [&](double share) { return m_keepGoing(progress(share * building)); });
         if (!table)
             throw WorkStopped{};
         WorkPace pace([&](double share) { return m_keepGoing(progress(building + share * (1 - building))); }, lookUps);
-        for (const std::size_t fam : surnames) {
+        for (const EntryNumber fam : surnames) {
             m_add(fam, table->countFor(m_engine.fams().full(fam)));
             ++m_counted;
             pace.advance(kLookUpCost);

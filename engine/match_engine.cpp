@@ -118,7 +118,7 @@ MatchEngine::SumIndex MatchEngine::fullIndex(Method method, WorkPace& pace) cons
     index.start = runStarts(m_otchs.size(), [this, method](std::size_t otch) { return m_otchs.full(otch)[method]; },
                             m_target, pace);
     // Shortest first within a sum, so that those that fit a room are where a sum's run begins.
-    const std::span<const std::size_t> longestFirst = m_otchs.longestFirst();
+    const std::span<const EntryNumber> longestFirst = m_otchs.longestFirst();
     std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
     index.entries.resize(index.start.back());
     index.lengths.resize(index.start.back());
@@ -127,7 +127,7 @@ MatchEngine::SumIndex MatchEngine::fullIndex(Method method, WorkPace& pace) cons
         if (sum <= m_target) {
             const std::size_t at = next[static_cast<std::size_t>(sum)]++;
             index.entries[at] = *otch;
-            index.lengths[at] = m_otchs.length(*otch);
+            index.lengths[at] = static_cast<std::uint8_t>(m_otchs.length(*otch));
         }
         pace.advance(1);
     }
@@ -136,7 +136,7 @@ MatchEngine::SumIndex MatchEngine::fullIndex(Method method, WorkPace& pace) cons
 
 MatchEngine::SumIndex MatchEngine::cutIndex(Method method, std::size_t room, WorkPace& pace) const
 {
-    const std::span<const std::size_t> longer = m_otchs.longerThan(room);
+    const std::span<const EntryNumber> longer = m_otchs.longerThan(room);
     const std::span<const Sums> cut = m_otchs.cutTo(room);
     SumIndex index;
     index.start = runStarts(cut.size(), [cut, method](std::size_t i) { return cut[i][method]; }, m_target, pace);

@@ -59,8 +59,8 @@ private:
     /// sum there is, whichever is less, so that a large target costs no more than 666.
     struct SumIndex {
         std::vector<std::size_t> start;
-        std::vector<std::size_t> entries;
-        std::vector<std::size_t> lengths; // of the entries, where the index is by full sums
+        std::vector<EntryNumber> entries;
+        std::vector<std::uint8_t> lengths; // held lengths of the entries, where the index is by full sums
 
         /// Where the entries of sum `sum` begin and end in `entries`; none beyond the index.
         std::pair<std::size_t, std::size_t> run(int sum) const;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace morvane {
 
 /// Rooms 0..255; a room of 255 bytes or more holds any part of a Combination whole.
 using RoomSet = std::bitset<kMaxCombinationBytes + 1>;
+
+/// An entry's number in its list: a list holds fewer than 2^32 (NameList::kMaxSize).
+using EntryNumber = std::uint32_t;
 
 /// An entry's length as far as a Combination can hold it.
 inline std::size_t heldLength(std::size_t length)
@@ -28,7 +32,8 @@ inline std::size_t heldLength(std::size_t length)
 class RoomSums {
 public:
     RoomSums() = default;
-    /// `full`: each entry's sums of its first 255 bytes.
+    /// `full`: each entry's sums of its first 255 bytes. `rooms`: the rooms whose cut sums are
+    /// kept; where there are none, at() is never asked beyond an entry's length.
     RoomSums(const NameList& list, std::vector<Sums> full, const RoomSet& rooms, WorkPace& pace);
 
     /// The sums of the first `room` bytes of an entry; `room` must be one of the rooms asked for,
@@ -39,13 +44,13 @@ public:
     }
 
     /// The entries longer than `room`, longest first, and their sums cut to it in the same order.
-    std::span<const std::size_t> longerThan(std::size_t room) const
+    std::span<const EntryNumber> longerThan(std::size_t room) const
     {
         return std::span(m_longestFirst).first(m_cut[room].size());
     }
     std::span<const Sums> cutTo(std::size_t room) const { return m_cut[room]; }
     /// Every entry, longest first; entries of one length in list order.
-    std::span<const std::size_t> longestFirst() const { return m_longestFirst; }
+    std::span<const EntryNumber> longestFirst() const { return m_longestFirst; }
 
     std::size_t length(std::size_t entry) const { return m_lengths[entry]; }
     const Sums& full(std::size_t entry) const { return m_full[entry]; }
@@ -53,9 +58,10 @@ public:
 
 private:
     std::vector<Sums> m_full;
-    std::vector<std::size_t> m_lengths;      // held lengths, at most 255
-    std::vector<std::size_t> m_longestFirst; // entry numbers by length, longest first
-    std::vector<std::size_t> m_rank;         // each entry's place in m_longestFirst
+    // Kept narrow: with a list of empty names these are most of the run's memory.
+    std::vector<std::uint8_t> m_lengths;     // held lengths, at most 255
+    std::vector<EntryNumber> m_longestFirst; // entry numbers by length, longest first
+    std::vector<EntryNumber> m_rank;         // each entry's place in m_longestFirst, where cut sums are kept
     std::array<std::vector<Sums>, kMaxCombinationBytes + 1> m_cut;
 };
 

@@ -37,6 +37,18 @@ enum class PathKind { absent, regularFile, link, directory, other };
 
 PathKind pathKind(const std::filesystem::path& path);
 
+/// Why a name that a run could not delete must not be written into either: a link, anything but
+/// a regular file, another user's file, a file that has other names too (its lines would land in
+/// someone else's file or one outside the folder). None for a plain file of the user's own with
+/// one link, and for nothing at all. On Windows a file's owner is not looked at.
+std::optional<std::string> notOwnPlainFile(const std::filesystem::path& path);
+
+/// The error number that deleting the file at `path` would give by the permissions of its folder
+/// (no write permission, or a sticky folder where only the file's or the folder's owner may),
+/// found without deleting anything; 0 where they let it. Always 0 on Windows: there only the
+/// attempt tells.
+int deletionRefusal(const std::filesystem::path& path);
+
 /// Removes the file or link at `path` (never what a link points to); nothing at all is fine.
 /// Raises "Cannot delete file" with the system's reason.
 void removeFile(const std::filesystem::path& path);

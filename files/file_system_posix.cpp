@@ -127,6 +127,39 @@ OutputName resolveOutputName(const std::filesystem::path& name)
     return {OutputName::Kind::file, target};
 }
 
+std::optional<std::string> notOwnPlainFile(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    if (S_ISLNK(status.st_mode))
+        return "it is a link";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    if (status.st_uid != ::geteuid())
+        return "it is another user's file";
+    if (status.st_nlink != 1)
+        return "it is a file with " + std::to_string(status.st_nlink) + " links";
+    return std::nullopt;
+}
+
+int deletionRefusal(const std::filesystem::path& path)
+{
+    // Root may delete anything a mount lets it; the attempt tells the rest.
+    if (::geteuid() == 0)
+        return 0;
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(path.c_str(), &fileStatus) != 0)
+        return 0;
+    if ((folderStatus.st_mode & S_ISVTX) && fileStatus.st_uid != ::geteuid() && folderStatus.st_uid != ::geteuid())
+        return EPERM;
+    return 0;
+}
+
 void removeFile(const std::filesystem::path& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)

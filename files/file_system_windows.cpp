@@ -126,6 +126,36 @@ OutputName resolveOutputName(const std::filesystem::path& name)
     return {OutputName::Kind::file, name};
 }
 
+std::optional<std::string> notOwnPlainFile(const std::filesystem::path& path)
+{
+    switch (pathKind(path)) {
+    case PathKind::absent:
+        return std::nullopt;
+    case PathKind::link:
+        return "it is a link";
+    case PathKind::regularFile:
+        break;
+    default:
+        return "it is not a regular file";
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (known && info.nNumberOfLinks != 1)
+        return "it is a file with " + std::to_string(info.nNumberOfLinks) + " links";
+    return std::nullopt;
+}
+
+int deletionRefusal(const std::filesystem::path&)
+{
+    return 0;
+}
+
 void removeFile(const std::filesystem::path& path)
 {
     // DeleteFileW removes a link itself, never its target, and refuses a folder.

@@ -134,7 +134,15 @@ void TextFile::writeOut(std::string_view bytes)
     } catch (const FileError&) {
         if (m_ownFile) {
             try {
-                file.cutBack(m_wholeLines);
+                // Of these bytes, what reached the file is kept up to its last whole line.
+                const std::uintmax_t size = file.size();
+                std::uintmax_t keep = m_wholeLines;
+                if (size > m_written) {
+                    const std::string_view landed = bytes.substr(0, static_cast<std::size_t>(size - m_written));
+                    if (const std::size_t lineEnd = landed.rfind('\n'); lineEnd != std::string_view::npos)
+                        keep = m_written + lineEnd + 1;
+                }
+                file.cutBack(keep);
             } catch (const FileError&) {
                 // The write error is the one to report.
             }

@@ -32,6 +32,9 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
+    /// The name the file is known by, which its errors give.
+    const std::filesystem::path& path() const { return m_path; }
+
     /// Writes bytes as they are; `writeLine` adds the CR LF. Writing a closed file is a logic error.
     void write(std::string_view bytes);
     void writeLine(std::string_view line);

@@ -13,8 +13,16 @@ std::string readText(const std::filesystem::path& path, std::uintmax_t sizeLimit
 {
     OpenFile file = OpenFile::openForReading(path);
     const std::uintmax_t size = file.size();
+    const auto tooLong = [&](std::uintmax_t length) {
+        return fileError("Cannot read", path,
+                         "It is " + std::to_string(length) + " bytes long, more than the " + std::to_string(sizeLimit)
+                             + " a list may hold");
+    };
+    // Refused from its size, before a byte of it is read or held.
+    if (size > sizeLimit)
+        throw tooLong(size);
     std::string text;
-    text.reserve(static_cast<std::size_t>(std::min(size, sizeLimit)));
+    text.reserve(static_cast<std::size_t>(size));
     constexpr std::size_t kChunk = 1 << 16;
     bool utf16 = forced && isUtf16(*forced);
     for (;;) {
@@ -40,10 +48,9 @@ std::string readText(const std::filesystem::path& path, std::uintmax_t sizeLimit
             text.resize(nul);
             break;
         }
+        // A file that grows while it is read.
         if (text.size() > sizeLimit)
-            throw fileError("Cannot read", path,
-                            "It is " + std::to_string(std::max<std::uintmax_t>(size, text.size()))
-                                + " bytes long, more than the " + std::to_string(sizeLimit) + " a list may hold");
+            throw tooLong(text.size());
         if (got == 0)
             break;
     }

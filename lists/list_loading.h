@@ -23,9 +23,9 @@ using ForcedEncodings = std::array<std::optional<Encoding>, 3>;
 /// Reads a file's text as bytes, up to its first NUL, or up to its first NUL character where it
 /// is UTF-16: read in `forced`, or shown by a byte-order mark or its zero bytes. Raises FileError
 /// "Cannot open file ..." when it cannot be opened or is not a regular file (a FIFO or a device
-/// is never waited on), and "Cannot read file ..." when its text is longer than `sizeLimit`,
-/// when its very first byte is NUL and no encoding is forced, and when there is not enough
-/// memory for it.
+/// is never waited on), and "Cannot read file ..." when it is longer than `sizeLimit` (told from
+/// its size before it is read, whatever its text), when its very first byte is NUL and no
+/// encoding is forced, and when there is not enough memory for it.
 std::string readListFile(const std::filesystem::path& path, std::uintmax_t sizeLimit = kListSizeLimit,
                          std::optional<Encoding> forced = std::nullopt);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,14 @@
 namespace morvane {
 
 /// One list's entries in file order, each the Windows-1251 bytes of one name. The entries lie end
-/// to end in one buffer, each found by where it ends: 8 bytes an entry beyond its bytes, where a
-/// string apiece takes 32 and, past 15 bytes, a block of its own.
+/// to end in one buffer, each found by where it ends: 4 bytes an entry beyond its bytes, where a
+/// string apiece takes 32 and, past 15 bytes, a block of its own. A list's file holds at most
+/// 1 GiB, so its bytes and its entries stay well below the 4 GiB that the ends can count.
 class NameList {
 public:
+    /// The most bytes, and the most entries, a list can hold.
+    static constexpr std::size_t kMaxSize = UINT32_MAX;
+
     class const_iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -89,17 +94,22 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
+    /// Raises std::length_error beyond kMaxSize.
     void push_back(std::string_view entry)
     {
+        if (m_ends.size() == kMaxSize || entry.size() > kMaxSize - m_bytes.size())
+            throw std::length_error("a list of names holds at most 4 GiB");
         m_bytes += entry;
-        m_ends.push_back(m_bytes.size());
+        m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
     }
     /// Keeps the first `count` entries, or adds empty ones up to it.
     void resize(std::size_t count)
     {
         if (count < size())
             m_bytes.resize(count == 0 ? 0 : static_cast<std::size_t>(m_ends[count - 1]));
-        m_ends.resize(count, m_bytes.size());
+        if (count > kMaxSize)
+            throw std::length_error("a list of names holds at most 4 GiB");
+        m_ends.resize(count, static_cast<std::uint32_t>(m_bytes.size()));
     }
     /// Room for `entries` entries of `bytes` bytes in all, taken at once.
     void reserve(std::size_t entries, std::size_t bytes)
@@ -117,7 +127,7 @@ public:
 
 private:
     std::string m_bytes;
-    std::vector<std::uint64_t> m_ends; // where each entry ends in m_bytes
+    std::vector<std::uint32_t> m_ends; // where each entry ends in m_bytes
 };
 
 } // namespace morvane

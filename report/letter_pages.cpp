@@ -6,7 +6,9 @@
 #include "scoring/score.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace morvane {
 
@@ -48,6 +50,13 @@ void appendLine(std::string& out, std::string_view escapedStart, std::string_vie
     out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
+/// What ends the message of a name that a run cannot delete and must not write into: `why` is
+/// what notOwnPlainFile says of it.
+std::string notWrittenInto(const std::string& why)
+{
+    return why + ", which a run does not write into";
+}
+
 } // namespace
 
 std::filesystem::path letterFilePath(const std::filesystem::path& outDir, std::size_t code)
@@ -59,8 +68,14 @@ void requireFileName(const std::filesystem::path& path)
 {
     switch (pathKind(path)) {
     case PathKind::absent:
+        return;
     case PathKind::regularFile:
     case PathKind::link:
+        // In a shared (sticky) folder: another user's file, or a link to a file elsewhere.
+        if (const std::optional<std::string> why = notOwnPlainFile(path)) {
+            if (const int refusal = deletionRefusal(path); refusal != 0)
+                throw fileError("Cannot delete", path, std::strerror(refusal) + (": " + notWrittenInto(*why)));
+        }
         return;
     case PathKind::directory:
         throw fileError("Cannot create", path, "Is a directory");
@@ -79,6 +94,9 @@ OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::functi
         try {
             removeFile(letterFilePath(outDir, code));
         } catch (const FileError& error) {
+            // What the permissions did not tell, such as a file marked immutable.
+            if (const std::optional<std::string> why = notOwnPlainFile(letterFilePath(outDir, code)))
+                throw FileError(error.what() + (": " + notWrittenInto(*why)));
             oldPages.set(code);
             if (warn)
                 warn(std::string(error.what()) + ": it still holds the lines of an earlier run");
@@ -140,13 +158,17 @@ void LetterPages::add(std::string_view rest, Method method, const SourceLines&)
 {
     const unsigned char code = m_prefix.letter;
     Page& page = m_pages[code];
-    if (!page.begun) {
-        page.begun = true;
-        // An old page that could not be deleted is continued as it is, without a second head.
-        if (!m_oldPages.test(code))
-            appendPageHead(page.pending, code, m_target);
+    try {
+        if (!page.begun) {
+            page.begun = true;
+            // An old page that could not be deleted is continued as it is, without a second head.
+            if (!m_oldPages.test(code))
+                appendPageHead(page.pending, code, m_target);
+        }
+        appendLine(page.pending, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest, method);
+    } catch (const std::bad_alloc&) {
+        throw fileError("Cannot write", letterFilePath(m_outDir, code), "Not enough memory");
     }
-    appendLine(page.pending, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest, method);
     if (page.pending.size() >= kPendingLimit)
         writePending(code);
 }

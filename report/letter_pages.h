@@ -21,7 +21,9 @@ namespace morvane {
 std::filesystem::path letterFilePath(const std::filesystem::path& outDir, std::size_t code);
 
 /// Raises "Cannot create file" naming `path` when the name is taken by anything but a file or a
-/// link (a folder, a FIFO), which a run would neither delete nor write through.
+/// link (a folder, a FIFO), which a run would neither delete nor write through; and "Cannot
+/// delete file" when it holds what the folder's permissions keep this user from deleting and is
+/// no plain file of the user's own with one link, which a run would not write into either.
 void requireFileName(const std::filesystem::path& path);
 
 /// Pages of an earlier run that could not be deleted, by code.

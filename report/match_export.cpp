@@ -98,10 +98,14 @@ void MatchExport::beginPair(std::string_view prefix, const Sums& prefixSums, uns
 void MatchExport::add(std::string_view rest, Method method, const SourceLines& lines)
 {
     ++m_count;
-    if (m_format == ExportFormat::jsonLines)
-        appendJsonLine(rest, method, lines);
-    else
-        appendTsvLine(rest, method, lines);
+    try {
+        if (m_format == ExportFormat::jsonLines)
+            appendJsonLine(rest, method, lines);
+        else
+            appendTsvLine(rest, method, lines);
+    } catch (const std::bad_alloc&) {
+        throw fileError("Cannot write", m_out.path(), "Not enough memory");
+    }
     if (m_pending.size() >= kPendingLimit)
         flush();
 }

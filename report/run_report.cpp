@@ -4,6 +4,7 @@
 #include "report/html.h"
 #include "report/letter_pages.h"
 
+#include <new>
 #include <string_view>
 
 namespace morvane {
@@ -12,30 +13,43 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kListPages{"fams.htm", "names.htm", "surs.htm"};
 
+/// Runs `write`, out of memory there raised as an error of writing `path`.
+template <typename Write>
+void writingPage(const std::filesystem::path& path, const Write& write)
+{
+    try {
+        write();
+    } catch (const std::bad_alloc&) {
+        throw fileError("Cannot write", path, "Not enough memory");
+    }
+}
+
 // The page replaces the old one only once it is whole.
 void writeListPage(const std::filesystem::path& path, const std::string& pageHead, std::string_view heading,
                    const NameList& entries)
 {
-    TextFile page(path, TextFile::Mode::replace);
-    std::string head = pageHead;
-    head += "<body><center><h2>";
-    head += heading;
-    head += "</h2></center>";
-    page.writeLine(head);
+    writingPage(path, [&] {
+        TextFile page(path, TextFile::Mode::replace);
+        std::string head = pageHead;
+        head += "<body><center><h2>";
+        head += heading;
+        head += "</h2></center>";
+        page.writeLine(head);
 
-    // An entry is escaped a piece at a time: one of a hundred megabytes needs no buffer its size.
-    constexpr std::size_t kPiece = 1 << 14;
-    std::string escaped;
-    for (const std::string_view entry : entries) {
-        for (std::size_t start = 0; start < entry.size(); start += kPiece) {
-            escaped.clear();
-            appendHtmlEscaped(escaped, entry.substr(start, kPiece));
-            page.write(escaped);
+        // An entry is escaped a piece at a time: one of a hundred megabytes needs no buffer its size.
+        constexpr std::size_t kPiece = 1 << 14;
+        std::string escaped;
+        for (const std::string_view entry : entries) {
+            for (std::size_t start = 0; start < entry.size(); start += kPiece) {
+                escaped.clear();
+                appendHtmlEscaped(escaped, entry.substr(start, kPiece));
+                page.write(escaped);
+            }
+            page.writeLine("<br>");
         }
-        page.writeLine("<br>");
-    }
-    page.writeLine(kPageEnd);
-    page.close();
+        page.writeLine(kPageEnd);
+        page.close();
+    });
 }
 
 std::string countLine(std::string_view before, std::int64_t count, std::string_view after)
@@ -60,8 +74,10 @@ RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, 
     : m_index(outDir / "index.html", TextFile::Mode::replace)
 {
     const std::string head = pageHead(target);
-    m_index.writeLine(head + "<body background=\"bg.gif\">");
-    m_index.writeLine(countLine(cp1251("<center><h2>Поиск слов = "), target, "</h2></center><br>"));
+    writingPage(m_index.path(), [&] {
+        m_index.writeLine(head + "<body background=\"bg.gif\">");
+        m_index.writeLine(countLine(cp1251("<center><h2>Поиск слов = "), target, "</h2></center><br>"));
+    });
     // The new index takes the old one's place at once, its first lines on disk: a run that is
     // killed leaves a page that can be read, and the old one no longer fits the pages anyway.
     m_index.putInPlace();
@@ -72,6 +88,11 @@ RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, 
 }
 
 void RunReport::finish(const ReportSummary& summary)
+{
+    writingPage(m_index.path(), [&] { writeSummary(summary); });
+}
+
+void RunReport::writeSummary(const ReportSummary& summary)
 {
     const auto count = [](std::size_t size) { return static_cast<std::int64_t>(size); };
 

@@ -37,6 +37,8 @@ public:
     void finish(const ReportSummary& summary);
 
 private:
+    void writeSummary(const ReportSummary& summary);
+
     TextFile m_index;
 };
 

@@ -10,6 +10,8 @@
 #include "run/pacer.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace morvane {
 
@@ -117,18 +119,25 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
 
 bool SearchRun::search(const InputLists& lists, const std::vector<MatchWriter*>& writers)
 {
-    Pacer eventPacer(kEventInterval);
-    std::optional<MatchEngine> engine;
+    // The pages and the export name themselves when they run out of memory; what is left is the
+    // search's own indexes and tables.
     try {
-        engine.emplace(lists, m_target, [&](double) {
-            if (eventPacer.due())
-                letWindowWork(0);
-            return !m_stopRequested;
-        });
-    } catch (const WorkStopped&) {
-        return false;
+        Pacer eventPacer(kEventInterval);
+        std::optional<MatchEngine> engine;
+        try {
+            engine.emplace(lists, m_target, [&](double) {
+                if (eventPacer.due())
+                    letWindowWork(0);
+                return !m_stopRequested;
+            });
+        } catch (const WorkStopped&) {
+            return false;
+        }
+        return writers.empty() ? countAll(lists, *engine, eventPacer) : listAll(lists, *engine, writers, eventPacer);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(writers.empty() ? "Cannot count the matches. Not enough memory"
+                                                 : "Cannot search the lists. Not enough memory");
     }
-    return writers.empty() ? countAll(lists, *engine, eventPacer) : listAll(lists, *engine, writers, eventPacer);
 }
 
 bool SearchRun::listAll(const InputLists& lists, MatchEngine& engine, const std::vector<MatchWriter*>& writers,

@@ -1,10 +1,13 @@
 // morvane-cli against faults and hostile input: every failure ends with a clear message, and
 // nothing already written is lost or corrupted.
 
+#include "lists/input_lists.h"
+#include "scoring/score.h"
 #include "tests/support/case_name.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/cp1251.h"
 #include "tests/support/slow_lists.h"
+#include "tests/support/stop_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -110,6 +115,51 @@ TEST(FaultsTest, AFullDiskEndsTheRunAndEveryPageKeepsItsWholeLines)
     EXPECT_GT(letterPages, 0u);
 }
 
+// The index is open for the whole run; under a limit on a file's size that its summary passes,
+// it keeps the head it had in place and the summary's whole lines, and the error names it as the
+// user knows it, never a temporary name.
+TEST(FaultsTest, AFileSizeLimitCutsTheIndexBackToItsLastWholeLine)
+{
+    TempDir whole;
+    TempDir scratch;
+    // Иванов after every byte that is a first letter of its own and scores nothing, each a match
+    // with Иван Павлович: an index of a hundred and more lines.
+    std::string fams;
+    for (int code = 1; code < 256; ++code) {
+        const auto byte = static_cast<unsigned char>(code);
+        if (code != '\r' && code != '\n' && foldLetter(byte) == byte && letterNumber(byte) == 0)
+            fams += static_cast<char>(byte) + toCp1251("Иванов") + "\r\n";
+    }
+    writeFile(whole.path() / "fams.txt", fams);
+    writeListFile(whole.path() / "names.txt", {toCp1251("Иван")});
+    writeListFile(whole.path() / "otch.txt", {toCp1251("Павлович")});
+    ASSERT_EQ(runCli("--no-lists --dir " + whole.path().string(), scratch).status, 0);
+    const std::string index = readFile(whole.path() / "out" / "index.html");
+    std::uintmax_t otherPages = 0;
+    for (const std::string& name : fileNames(whole.path() / "out")) {
+        if (name != "index.html")
+            otherPages = std::max(otherPages, std::filesystem::file_size(whole.path() / "out" / name));
+    }
+    // In blocks of 512 bytes, as the shell's ulimit -f counts: room for every other page, not the index.
+    const std::uintmax_t blocks = otherPages / 512 + 1;
+    ASSERT_LT(blocks * 512, index.size() - 100) << "the index must be the one page past the limit";
+
+    TempDir dir;
+    for (const char* list : kListFileNames)
+        std::filesystem::copy_file(whole.path() / list, dir.path() / list);
+    const CliResult result =
+        runCli("--no-lists --dir " + dir.path().string(), scratch, "ulimit -f " + std::to_string(blocks) + "; ");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "morvane-cli: Cannot write file \"" + (dir.path() / "out" / "index.html").string()
+                              + "\". File too large\n");
+    const std::string written = readFile(dir.path() / "out" / "index.html");
+    EXPECT_EQ(index.substr(0, written.size()), written);
+    EXPECT_TRUE(written.ends_with("\r\n")) << written.substr(written.size() - std::min<std::size_t>(40, written.size()));
+    EXPECT_GT(written.size(), index.find("<font size=4>")) << "the summary's whole lines are kept";
+    for (const std::string& name : fileNames(dir.path() / "out"))
+        EXPECT_FALSE(name.ends_with(".part")) << name;
+}
+
 struct UnreadableCase {
     const char* name;
     const char* reason;
@@ -166,6 +216,50 @@ TEST(FaultsTest, AMillionEntriesAndATenMegabyteEntryRunWithoutTrouble)
     const std::string page = readFile(dir.path() / "out" / "fam_nam_sur_200.html");
     EXPECT_NE(page.find("<li><b>" + match + std::string(235, 'x') + "</b>"), std::string::npos);
     EXPECT_GT(std::filesystem::file_size(dir.path() / "out" / "fams.htm"), 12'000'000u);
+}
+
+// Out of memory at any moment of a run is a message saying what was being done, never a bare
+// std::bad_alloc or an abort. The run is held to a limit on its address space that grows from
+// the least at which the program starts to one at which the run is whole, so that it runs out
+// while reading the list, while counting or searching, and wherever else memory is taken.
+TEST(FaultsTest, OutOfMemorySaysWhatWasBeingDone)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit here leaves";
+    TempDir dir;
+    TempDir scratch;
+    // A million empty surnames: a 1 MB list whose search takes many times its bytes.
+    writeFile(dir.path() / "fams.txt", std::string(1'000'000, '\n'));
+    writeListFile(dir.path() / "names.txt", {"x"});
+    writeListFile(dir.path() / "otch.txt", {"y"});
+    const auto limited = [&](int kilobytes, const std::string& args) {
+        return runCli(args, scratch, "ulimit -v " + std::to_string(kilobytes) + "; ");
+    };
+    int least = 1024;
+    while (least < 256 * 1024 && limited(least, "--version").status != 0)
+        least += 256;
+    ASSERT_EQ(limited(least, "--version").status, 0) << "the program does not start under 256 MB";
+
+    const std::regex named(R"re(morvane-cli: (Cannot read file "[^"]*fams\.txt"|Cannot count the matches|Cannot search the lists|Cannot write file "[^"]*")\. Not enough memory\n)re");
+    for (const std::string lists : {"--no-lists", ""}) {
+        std::set<std::string> doing;
+        int kilobytes = least;
+        for (;; kilobytes += 1024) {
+            ASSERT_LT(kilobytes, least + 256 * 1024) << "no run of " << lists << " finished under 256 MB more";
+            std::filesystem::remove_all(dir.path() / "out");
+            const CliResult result = limited(kilobytes, "--dir " + dir.path().string() + " " + lists);
+            if (result.status == 0)
+                break;
+            std::smatch match;
+            EXPECT_EQ(result.status, 1) << kilobytes << " KB: " << result.err;
+            ASSERT_TRUE(std::regex_match(result.err, match, named)) << kilobytes << " KB: " << result.err;
+            doing.insert(match[1].str().substr(0, match[1].str().find(" \"")));
+        }
+        EXPECT_TRUE(doing.contains("Cannot read file")) << lists;
+        EXPECT_TRUE(doing.contains(lists.empty() ? "Cannot search the lists" : "Cannot count the matches")) << lists;
+        EXPECT_NE(limited(kilobytes, "--dir " + dir.path().string() + " " + lists).out.find("Фамилий: 1000000\n"),
+                  std::string::npos);
+    }
 }
 
 TEST(FaultsTest, HostileNamesAreEscapedInEveryPageAndReachNoPath)

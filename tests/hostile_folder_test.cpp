@@ -259,6 +259,112 @@ TEST(TwoRunsTest, TheSecondRunOnAFolderIsRefusedAndDeletesNothing)
     expectIndexAgreesWithPages(dir.path() / "out");
 }
 
+/// A shared folder as /tmp is: anyone may create in out/, and only a file's owner delete it.
+/// Set up as root; the run is nobody's.
+struct SharedOutCase {
+    const char* name;
+    const char* page;  // the name at which root leaves a file of its own
+    bool hardLink;     // a second name of a file outside out/, else a page of root's
+};
+
+class SharedOutTest : public testing::TestWithParam<SharedOutCase> {};
+
+TEST_P(SharedOutTest, ANameTheRunCanNeitherDeleteNorWriteIntoStopsItBeforeAnythingIsDeleted)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "root sets up another user's files";
+    TempDir dir;
+    copyListFiles(kFixture, dir.path());
+    fs::permissions(dir.path(), fs::perms::all);
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    fs::permissions(out, fs::perms::all | fs::perms::sticky_bit);
+    // Root's file, which nobody may write, and through a hard link in out/ would grow.
+    const fs::path victim = dir.path() / "victim.txt";
+    writeFile(victim, kVictim);
+    fs::permissions(victim, fs::perms::all);
+    const fs::path planted = out / GetParam().page;
+    if (GetParam().hardLink)
+        fs::create_hard_link(victim, planted);
+    else
+        writeFile(planted, "root's page\n");
+    // nobody's own page from the run before: what a run that went ahead would delete first.
+    const fs::path ownPage = out / "fam_nam_sur_192.html";
+    writeFile(ownPage, "an earlier run's page");
+    ASSERT_EQ(std::system(("chown nobody:nogroup " + ownPage.string()).c_str()), 0);
+
+    const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups '" + std::string(MORVANE_CLI)
+                                + "' --dir '" + dir.path().string() + "' >'" + (dir.path() / "err").string() + "' 2>&1";
+    const int status = exitStatusOf(std::system(command.c_str()));
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(dir.path() / "err"), "morvane-cli: Cannot delete file \"" + planted.string()
+                                                 + "\". Operation not permitted: it is another user's file, which a run"
+                                                   " does not write into\n");
+    EXPECT_EQ(readFile(victim), kVictim);
+    EXPECT_EQ(readFile(ownPage), "an earlier run's page") << "nothing is deleted before the run can go";
+    EXPECT_EQ(readFile(planted), GetParam().hardLink ? kVictim : "root's page\n");
+    EXPECT_EQ(fileNames(out), (std::set<std::string>{".morvane.lock", GetParam().page, ownPage.filename().string()}))
+        << "nothing is written either";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SharedOutTest,
+    testing::Values(SharedOutCase{"HardLinkAtALetterPage", "fam_nam_sur_200.html", true},
+                    SharedOutCase{"AnotherUsersLetterPage", "fam_nam_sur_200.html", false},
+                    SharedOutCase{"HardLinkAtTheIndex", "index.html", true},
+                    SharedOutCase{"AnotherUsersListPage", "fams.htm", false}),
+    CaseName());
+
+// The index is the page a run holds open from its start to its summary. Deleted or replaced
+// meanwhile, its lines would go into a file no one can see: the run ends with an error naming it.
+struct GoneIndexCase {
+    const char* name;
+    const char* script; // done while the run is paused
+};
+
+class GoneIndexTest : public testing::TestWithParam<GoneIndexCase> {};
+
+TEST_P(GoneIndexTest, EndsTheRunWithAnErrorNamingIt)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeDenseMatchLists(dir.path());
+    const fs::path err = scratch.path() / "err";
+    const int status = runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>" + err.string() + " & run=$!; "
+                                     + kWaitForFirstPage + "kill -STOP $run; " + GetParam().script
+                                     + "; kill -CONT $run; wait $run",
+                                 dir.path());
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(err), "morvane-cli: Cannot write file \"" + (dir.path() / "out" / "index.html").string()
+                                 + "\". It was deleted or replaced during the run\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidRun, GoneIndexTest,
+    testing::Values(GoneIndexCase{"Deleted", "rm \"$out/index.html\""},
+                    GoneIndexCase{"Replaced", "echo other >\"$out/other\"; mv \"$out/other\" \"$out/index.html\""}),
+    CaseName());
+
+// With standard error closed, descriptor 2 is no file the run opens later (the lock, a page):
+// the notes go nowhere, and the lock stays empty.
+TEST(ClosedStandardErrorTest, TheNotesLandInNoFileOfTheRun)
+{
+    TempDir dir;
+    copyListFiles(kFixture, dir.path());
+    // Saved as UTF-8, a list gets a note on how it was read.
+    writeFile(dir.path() / "names.txt", convertText("UTF-8", "CP1251", readFile(kFixture / "names.txt")));
+    const fs::path err = dir.path() / "err";
+    ASSERT_EQ(runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>\"$dir/err\"", dir.path()), 0);
+    ASSERT_NE(readFile(err).find(" read as UTF-8"), std::string::npos) << "the run has a note to write";
+    const std::string pages = readFile(dir.path() / "out" / "fam_nam_sur_200.html");
+
+    fs::remove_all(dir.path() / "out");
+    EXPECT_EQ(runScript("\"$cli\" --dir \"$dir\" >/dev/null 2>&-", dir.path()), 0);
+    EXPECT_EQ(fs::file_size(dir.path() / "out" / ".morvane.lock"), 0u);
+    EXPECT_EQ(readFile(dir.path() / "out" / "fam_nam_sur_200.html"), pages);
+}
+
 TEST(KilledRunTest, LeavesAReadableIndexHeadAndWholeLines)
 {
     TempDir dir;

@@ -104,10 +104,40 @@ TEST(ReadListFileTest, StopsAtTheSizeLimitWithTheFilesSize)
         EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + list.string()
                                                  + "\". It is 200000 bytes long, more than the 199999 a list may hold");
     }
-    // Past the limit, but its text ends at a NUL before it: what follows is never read.
+    // Its text ends at a NUL: what follows is never read, and within the limit it is no error.
     writeFile(list, "ab\r\n" + std::string(1, '\0') + std::string(300'000, 'x'));
-    EXPECT_EQ(readListFile(list, 1000), "ab\r\n");
+    EXPECT_EQ(readListFile(list, 300'005), "ab\r\n");
+    // Past the limit, the file is refused from its size before it is read, NUL or not.
+    try {
+        readListFile(list, 1000);
+        FAIL() << "a list past the limit must raise";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + list.string()
+                                                 + "\". It is 300005 bytes long, more than the 1000 a list may hold");
+    }
 }
+
+#ifndef _WIN32
+// A file far past the limit that holds nothing on disk: were it read, it would take the limit in
+// memory and time before it was refused; its size alone refuses it, whatever its bytes (here all NUL).
+TEST(ReadListFileTest, ASparseFileOverTheLimitIsRefusedFromItsSize)
+{
+    TempDir dir;
+    const std::filesystem::path list = dir.path() / "fams.txt";
+    writeFile(list, "");
+    std::filesystem::resize_file(list, kListSizeLimit * 4);
+    for (const std::optional<Encoding> forced : {std::optional<Encoding>(), std::optional(Encoding::utf16le)}) {
+        try {
+            readListFile(list, kListSizeLimit, forced);
+            FAIL() << "a list past the limit must raise";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + list.string() + "\". It is "
+                                                     + std::to_string(kListSizeLimit * 4) + " bytes long, more than the "
+                                                     + std::to_string(kListSizeLimit) + " a list may hold");
+        }
+    }
+}
+#endif
 
 } // namespace
 } // namespace morvane
