@@ -75,7 +75,7 @@ int plainWrite(const std::filesystem::path& file, long long bytes)
     const auto start = Clock::now();
     morvane::TextFile out(file, morvane::TextFile::Mode::replace);
     for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
-        out.write(std::string_view(chunk).substr(0, static_cast<std::size_t>(std::min<long long>(left, chunk.size()))));
+        out.write(std::string_view(chunk).substr(0, static_cast<std::size_t>(std::min(left, static_cast<long long>(chunk.size())))));
     out.close();
     std::printf("plain-write bytes %lld seconds %.3f\n", bytes, secondsSince(start));
     return 0;

@@ -361,20 +361,43 @@ struct Reading {
 };
 
 /// How often each byte follows another in a text, bytes below 0x80 all counted as 0: every
-/// single-byte code page here reads them alike, as ASCII, so one pass serves them all.
-using BytePairs = std::vector<std::uint64_t>; // [previous * 256 + next]
+/// single-byte code page here reads them alike, as ASCII, so one pass serves them all. Only 0 and
+/// the upper half take a place, and the pairs that occur are listed, so that scoring a reading
+/// costs as many steps as the text has distinct pairs.
+constexpr std::size_t kPairPlaces = 129;
+
+struct BytePairs {
+    std::vector<std::uint64_t> counts = std::vector<std::uint64_t>(kPairPlaces * kPairPlaces);
+    std::vector<std::size_t> occurring; // [place(previous) * kPairPlaces + place(next)]
+
+    void add(std::size_t previous, std::size_t next)
+    {
+        const std::size_t pair = previous * kPairPlaces + next;
+        if (counts[pair]++ == 0)
+            occurring.push_back(pair);
+    }
+};
+
+constexpr std::size_t placeOf(unsigned char byte)
+{
+    return byte < 0x80 ? 0 : byte - 0x7Fu;
+}
+
+constexpr unsigned char byteAt(std::size_t place)
+{
+    return place == 0 ? 0 : static_cast<unsigned char>(place + 0x7F);
+}
 
 BytePairs bytePairsOf(std::string_view text)
 {
-    BytePairs pairs(256 * 256, 0);
-    unsigned previous = 0;
+    BytePairs pairs;
+    std::size_t previous = 0;
     for (const char byte : text) {
-        const auto value = static_cast<unsigned char>(byte);
-        const unsigned next = value < 0x80 ? 0 : value;
-        ++pairs[previous * 256 + next];
+        const std::size_t next = placeOf(static_cast<unsigned char>(byte));
+        pairs.add(previous, next);
         previous = next;
     }
-    ++pairs[previous * 256];
+    pairs.add(previous, 0);
     return pairs;
 }
 
@@ -386,27 +409,25 @@ Reading readSingleByte(const BytePairs& pairs, Encoding encoding, const StateMap
     Reading reading;
     reading.encoding = encoding;
     Score& score = reading.score;
-    for (unsigned previous = 0; previous < 256; ++previous) {
+    for (const std::size_t pair : pairs.occurring) {
+        const std::uint64_t count = pairs.counts[pair];
+        const unsigned char previous = byteAt(pair / kPairPlaces);
+        const unsigned char next = byteAt(pair % kPairPlaces);
         // After junk a word starts afresh, as after a boundary.
         const std::uint8_t from = states[previous] == kJunk ? kBoundary : states[previous];
-        for (unsigned next = 0; next < 256; ++next) {
-            const std::uint64_t count = pairs[previous * 256 + next];
-            if (count == 0)
-                continue;
-            const std::uint8_t to = states[next];
-            if (next >= 0x80) {
-                reading.beyondAscii += count;
-                reading.badSequences += bytes && (*bytes)[next] < 0 ? count : 0;
-            }
-            if (to == kJunk) {
-                score.cost += junkCost() * count;
-                score.pairs += count;
-                score.junk += count;
-            } else if (from != kBoundary || to != kBoundary) {
-                score.cost += kLetterPairCosts[from][to] * count;
-                score.pairs += count;
-                score.letters += to != kBoundary ? count : 0;
-            }
+        const std::uint8_t to = states[next];
+        if (next >= 0x80) {
+            reading.beyondAscii += count;
+            reading.badSequences += bytes && (*bytes)[next] < 0 ? count : 0;
+        }
+        if (to == kJunk) {
+            score.cost += junkCost() * count;
+            score.pairs += count;
+            score.junk += count;
+        } else if (from != kBoundary || to != kBoundary) {
+            score.cost += kLetterPairCosts[from][to] * count;
+            score.pairs += count;
+            score.letters += to != kBoundary ? count : 0;
         }
     }
     return reading;

@@ -340,7 +340,7 @@ TEST_F(CliTest, TheJsonSummaryHoldsTheNumbersOfTheTextSummary)
     EXPECT_EQ(summary["entries"]["names"], text[1]);
     EXPECT_EQ(summary["entries"]["patronymics"], text[2]);
     EXPECT_EQ(summary["matches"]["total"], text[3]);
-    for (int method = 1; method <= 3; ++method)
+    for (std::size_t method = 1; method <= 3; ++method)
         EXPECT_EQ(summary["matches"]["byMethod"][std::to_string(method)], text[3 + method]) << method;
     EXPECT_EQ(summary["stopped"], false);
     EXPECT_EQ(summary["surnamesSearched"], text[0]);
