@@ -641,17 +641,20 @@ std::optional<Encoding> utf16OrderByZeroBytes(std::string_view bytes)
     for (const bool bigEndian : {false, true}) {
         bool shaped = true;
         bool ascii = false;
+        bool ended = false; // by a NUL character
         std::size_t units = 0;
-        for (std::size_t at = 0; at + 1 < start.size() && shaped; at += 2, ++units) {
+        for (std::size_t at = 0; at + 1 < start.size() && shaped && !ended; at += 2) {
             const char32_t unit = utf16Unit(start, at, bigEndian);
-            if (unit == 0)
-                break;
-            ascii = ascii || unit < 0x80;
+            ended = unit == 0;
+            ascii = ascii || (unit < 0x80 && !ended);
             shaped = unit < 0x80 || (unit >= 0x0400 && unit <= 0x045F);
+            units += ended ? 0 : 1;
         }
         // Cyrillic alone, one entry without a line break, puts the control byte 0x04 at every
-        // other place, which no single-byte text does either.
-        if (shaped && (ascii || units >= 2))
+        // other place, which no single-byte text does either; whole characters only, as such
+        // an entry has.
+        const bool cyrillicAlone = units >= 2 && (ended || start.size() % 2 == 0);
+        if (shaped && (ascii || cyrillicAlone))
             return bigEndian ? Encoding::utf16be : Encoding::utf16le;
     }
     return std::nullopt;

@@ -376,6 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding::utf16le, ""},
         DetectionCase{"Utf16BeOfOneEntryWithoutALineBreak", convertText("UTF-16BE", "UTF-8", "Ёж"),
                       Encoding::utf16be, ""},
+        DetectionCase{"CyrillicUtf16ShapeCutInACharacterIsNoUtf16", std::string("\x04\x10\x04\x31\x04"),
+                      Encoding::windows1251, ""},
         DetectionCase{"OneCyrillicCharacterInUtf16IsTooShortToTell", convertText("UTF-16LE", "UTF-8", "Я"),
                       Encoding::windows1251, ""},
         // A NUL ends a single-byte text: zero bytes that could be its end are no UTF-16.
