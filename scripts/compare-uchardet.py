@@ -11,6 +11,7 @@ Debian's uchardet package; it is a yardstick only, the program does not use it.
 
 import collections
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -46,7 +47,7 @@ def morvane_reads(cli, folder):
     out = subprocess.run([cli, "--check", "-d", folder], capture_output=True, text=True).stdout
     for line in out.splitlines():
         if line.startswith("fams.txt: read as "):
-            return line.removeprefix("fams.txt: read as ").split(",")[0]
+            return re.split("[,:]", line.removeprefix("fams.txt: read as "))[0]
     return "refused"
 
 
