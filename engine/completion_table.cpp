@@ -10,10 +10,6 @@ namespace morvane {
 
 namespace {
 
-// The method pairs of the two-method counts, in the order m_two keeps them.
-constexpr std::array<std::array<Method, 2>, 3> kMethodPairs{
-    {{Method::v1, Method::v2}, {Method::v1, Method::v3}, {Method::v2, Method::v3}}};
-
 Sums targetsOf(const Sums& surname, int target)
 {
     Sums targets;
@@ -22,33 +18,12 @@ Sums targetsOf(const Sums& surname, int target)
     return targets;
 }
 
-std::uint64_t pairKey(const Sums& sums, Method a, Method b)
-{
-    return static_cast<std::uint64_t>(sums[a]) << 32 | static_cast<std::uint32_t>(sums[b]);
-}
+// The most cells a plane of targets takes (4 MB); a larger one folds onto itself.
+constexpr std::size_t kMaxPlaneCells = std::size_t{1} << 20;
 
-std::uint64_t tripleKey(const Sums& sums)
-{
-    return static_cast<std::uint64_t>(sums[Method::v1]) << 40 | static_cast<std::uint64_t>(sums[Method::v2]) << 20
-           | static_cast<std::uint64_t>(sums[Method::v3]);
-}
-
-// The most bits a plane of targets takes (2 MB); a larger one folds onto itself.
-constexpr std::size_t kMaxPlaneBits = std::size_t{1} << 24;
-
-std::pair<int, int> pairOfKey(std::uint64_t key)
-{
-    return {static_cast<int>(key >> 32), static_cast<int>(key & 0xFFFFFFFF)};
-}
-
-Sums sumsOfTripleKey(std::uint64_t key)
-{
-    Sums sums;
-    sums[Method::v1] = static_cast<int>(key >> 40);
-    sums[Method::v2] = static_cast<int>(key >> 20 & 0xFFFFF);
-    sums[Method::v3] = static_cast<int>(key & 0xFFFFF);
-    return sums;
-}
+// What one butterfly of a transform costs against visiting one pair of points, roughly, as
+// measured: the transforms walk 64 MB where the visits stay in the cache.
+constexpr double kButterflyCost = 4;
 
 // Method 2 gives no byte less than method 3 does, so a text's sums under the two are equal only
 // where every byte's are (А to Е, and the bytes that score nothing): a Combination that matches
@@ -68,49 +43,72 @@ bool equalUnderTwoAndThree(const Sums& sums)
     return sums[Method::v2] == sums[Method::v3];
 }
 
-/// How many entries have each sum under `method`, up to `largest`; of those with equal sums
-/// under 2 and 3 only when `onlyEqual` is set.
-std::vector<std::int64_t> lineOf(std::span<const CompletionTable::SumCount> entries, Method method, int largest,
-                                 bool onlyEqual)
+/// How many entries have one value of sums under two methods, x and y: a point of a plane of
+/// sums, or of a line where only x counts.
+struct Point {
+    int x;
+    int y;
+    std::int64_t count;
+
+    auto operator<=>(const Point&) const = default;
+};
+
+/// The entries by their sums under `a` and `b` up to `largestX` and `largestY`, sorted, each
+/// value once; of those with equal sums under 2 and 3 only when `onlyEqual` is set.
+std::vector<Point> pointsOf(std::span<const CompletionTable::SumCount> entries, Method a, Method b, int largestX,
+                            int largestY, bool onlyEqual, WorkPace& pace)
 {
-    std::vector<std::int64_t> line(static_cast<std::size_t>(largest + 1));
+    std::vector<Point> points;
     for (const CompletionTable::SumCount& entry : entries) {
-        if (entry.sums[method] <= largest && (!onlyEqual || equalUnderTwoAndThree(entry.sums)))
-            line[static_cast<std::size_t>(entry.sums[method])] += entry.count;
+        if (entry.sums[a] <= largestX && entry.sums[b] <= largestY && (!onlyEqual || equalUnderTwoAndThree(entry.sums)))
+            points.push_back({entry.sums[a], entry.sums[b], entry.count});
+        pace.advance(1);
     }
-    return line;
+    sortInPieces(points, pace);
+    std::vector<Point> merged;
+    for (const Point& point : points) {
+        if (!merged.empty() && merged.back().x == point.x && merged.back().y == point.y)
+            merged.back().count += point.count;
+        else
+            merged.push_back(point);
+    }
+    return merged;
 }
 
-/// The same over the sums under two methods, below `side`.
-SumPlane planeOf(std::span<const CompletionTable::SumCount> entries, Method a, Method b, int side, bool onlyEqual)
+/// The end of the points (sorted by x) that `point` can pair with without going past `spanX`.
+std::vector<Point>::const_iterator reach(const Point& point, const std::vector<Point>& others, int spanX)
 {
-    SumPlane plane(side);
-    for (const CompletionTable::SumCount& entry : entries) {
-        if (entry.sums[a] < side && entry.sums[b] < side && (!onlyEqual || equalUnderTwoAndThree(entry.sums)))
-            plane.at(entry.sums[a], entry.sums[b]) += entry.count;
-    }
-    return plane;
+    return std::upper_bound(others.begin(), others.end(), spanX - 1 - point.x,
+                            [](int x, const Point& other) { return x < other.x; });
 }
 
-/// Pairs of one entry of each line by their summed sum, below the lines' length: at most
-/// length² steps, nothing beside a plane's transform.
-std::vector<std::int64_t> convolveLines(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b)
+/// How many pairs of one point of `a` and one of `b` lie below `spanX`.
+double pairsWithin(const std::vector<Point>& a, const std::vector<Point>& b, int spanX)
 {
-    std::vector<std::int64_t> sums(a.size());
-    for (std::size_t x = 0; x < a.size(); ++x) {
-        if (a[x] == 0)
-            continue;
-        for (std::size_t y = 0; x + y < sums.size(); ++y)
-            sums[x + y] += a[x] * b[y];
-    }
-    return sums;
+    double pairs = 0;
+    for (const Point& point : a)
+        pairs += static_cast<double>(reach(point, b, spanX) - b.begin());
+    return pairs;
 }
 
-std::int64_t totalOf(std::span<const CompletionTable::SumCount> entries)
+/// Adds the pairs of one point of each line at their summed x, below the end of `sums`.
+void convolveLines(const std::vector<Point>& a, const std::vector<Point>& b, std::vector<std::int64_t>& sums,
+                   WorkPace& pace)
+{
+    for (const Point& point : a) {
+        const auto end = reach(point, b, static_cast<int>(sums.size()));
+        for (auto other = b.begin(); other != end; ++other)
+            sums[static_cast<std::size_t>(point.x + other->x)] += point.count * other->count;
+        pace.advance(static_cast<double>(end - b.begin()));
+    }
+}
+
+/// The sum of the counts of points or of SumCounts.
+std::int64_t totalOf(const auto& counted)
 {
     std::int64_t total = 0;
-    for (const CompletionTable::SumCount& entry : entries)
-        total += entry.count;
+    for (const auto& each : counted)
+        total += each.count;
     return total;
 }
 
@@ -131,40 +129,25 @@ Sums largestCompletion(const CompletionTable::Block& block)
     return largest;
 }
 
-/// The side of the planes that hold every sum up to `largest`.
-int planeSide(const Sums& largest)
+/// What convolving planes of this side costs, in visits of a pair of points.
+double convolutionVisits(int side)
 {
-    return std::max({largest[Method::v1], largest[Method::v2], largest[Method::v3]}) + 1;
-}
-
-bool convolvable(const CompletionTable::Block& block, int side)
-{
-    return side > 0 && canConvolve(side, static_cast<double>(totalOf(block.names)) * static_cast<double>(totalOf(block.otchs)));
-}
-
-double visits(const CompletionTable::Block& block)
-{
-    return static_cast<double>(block.names.size()) * static_cast<double>(block.otchs.size());
+    return kButterflyCost * convolutionCost(side);
 }
 
 } // namespace
 
 CompletionTable::TargetCounts::TargetCounts(int spanX, int spanY)
-    : m_spanY(static_cast<std::size_t>(std::max(spanY, 0)))
-    , m_mask(std::min(std::bit_ceil(static_cast<std::size_t>(std::max(spanX, 0)) * m_spanY), kMaxPlaneBits) - 1)
-    , m_plane(m_mask + 1)
+    : m_spanX(std::max(spanX, 0))
+    , m_spanY(static_cast<std::size_t>(std::max(spanY, 0)))
+    , m_mask(std::min(std::bit_ceil(static_cast<std::size_t>(m_spanX) * m_spanY), kMaxPlaneCells) - 1)
+    , m_cells(m_mask + 1)
 {
 }
 
-std::size_t CompletionTable::TargetCounts::bit(int x, int y) const
+void CompletionTable::TargetCounts::addTarget(int x, int y)
 {
-    return (static_cast<std::size_t>(x) * m_spanY + static_cast<std::size_t>(y)) & m_mask;
-}
-
-void CompletionTable::TargetCounts::addTarget(int x, int y, std::uint64_t key)
-{
-    m_plane[bit(x, y)] = true;
-    m_keys.push_back(key);
+    m_keys.push_back(keyOf(x, y));
 }
 
 void CompletionTable::TargetCounts::finishTargets(WorkPace& pace)
@@ -172,27 +155,29 @@ void CompletionTable::TargetCounts::finishTargets(WorkPace& pace)
     sortInPieces(m_keys, pace);
     m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
     m_counts.assign(m_keys.size(), 0);
+    for (std::size_t place = 0; place < m_keys.size(); ++place) {
+        std::uint32_t& cell = m_cells[cellOf(static_cast<int>(m_keys[place] >> 32), static_cast<int>(m_keys[place] & 0xFFFFFFFF))];
+        cell = cell == 0 ? static_cast<std::uint32_t>(place + 1) : kShared;
+        pace.advance(1);
+    }
 }
 
-void CompletionTable::TargetCounts::count(int x, int y, std::uint64_t key, std::int64_t completions)
+std::size_t CompletionTable::TargetCounts::findShared(std::uint64_t key) const
 {
-    if (!m_plane[bit(x, y)])
-        return;
     const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    if (found != m_keys.end() && *found == key)
-        m_counts[static_cast<std::size_t>(found - m_keys.begin())] += completions;
+    return found != m_keys.end() && *found == key ? static_cast<std::size_t>(found - m_keys.begin()) : kNone;
 }
 
-void CompletionTable::TargetCounts::countEach(const std::function<std::int64_t(std::uint64_t key)>& completions)
+void CompletionTable::TargetCounts::countEach(const std::function<std::int64_t(int x, int y)>& completions)
 {
     for (std::size_t i = 0; i < m_keys.size(); ++i)
-        m_counts[i] += completions(m_keys[i]);
+        m_counts[i] += completions(static_cast<int>(m_keys[i] >> 32), static_cast<int>(m_keys[i] & 0xFFFFFFFF));
 }
 
-std::int64_t CompletionTable::TargetCounts::at(std::uint64_t key) const
+std::int64_t CompletionTable::TargetCounts::at(int x, int y) const
 {
-    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    return found != m_keys.end() && *found == key ? m_counts[static_cast<std::size_t>(found - m_keys.begin())] : 0;
+    const std::size_t place = find(x, y);
+    return place != kNone ? m_counts[place] : 0;
 }
 
 std::vector<CompletionTable::SumCount> CompletionTable::countSums(std::vector<Sums> sums, const KeepGoing& keepGoing)
@@ -209,13 +194,42 @@ std::vector<CompletionTable::SumCount> CompletionTable::countSums(std::vector<Su
     return counts;
 }
 
+/// One block's work: its entries by their sums on the lines and planes the table is made of,
+/// and for each plane whether its pairs are visited or convolved.
+struct CompletionTable::Plan {
+    struct Line {
+        std::vector<Point> names, otchs;
+        std::vector<std::int64_t>* sums;
+    };
+    struct Plane {
+        std::vector<Point> names, otchs;
+        TargetCounts* counts;
+        bool convolved;
+    };
+    std::vector<Line> lines;
+    std::vector<Plane> planes;
+
+    /// The work it takes, as the WorkPace counts it.
+    double work() const
+    {
+        double work = 0;
+        for (const Line& line : lines)
+            work += pairsWithin(line.names, line.otchs, static_cast<int>(line.sums->size()));
+        for (const Plane& plane : planes) {
+            work += plane.convolved ? convolutionCost(std::max(plane.counts->spanX(), plane.counts->spanY()))
+                                    : pairsWithin(plane.names, plane.otchs, plane.counts->spanX());
+        }
+        return work;
+    }
+};
+
 CompletionTable::CompletionTable(int target, const Sums& largest)
     : m_target(target)
     , m_largest(largest)
+    , m_equal(static_cast<std::size_t>(std::max(std::min(largest[Method::v2], largest[Method::v3]) + 1, 0)))
     , m_two{TargetCounts(largest[Method::v1] + 1, largest[Method::v2] + 1),
-            TargetCounts(largest[Method::v1] + 1, largest[Method::v3] + 1),
-            TargetCounts(largest[Method::v2] + 1, largest[Method::v3] + 1)}
-    , m_three(largest[Method::v1] + 1, largest[Method::v2] + 1)
+            TargetCounts(largest[Method::v1] + 1, largest[Method::v3] + 1)}
+    , m_three(largest[Method::v1] + 1, std::min(largest[Method::v2], largest[Method::v3]) + 1)
 {
     for (const Method method : kMethods)
         m_one[method].assign(static_cast<std::size_t>(std::max(largest[method] + 1, 0)), 0);
@@ -225,11 +239,13 @@ double CompletionTable::cost(const std::vector<Block>& blocks, int target)
 {
     double cost = 0;
     for (const Block& block : blocks) {
-        Sums largest = largestCompletion(block);
-        for (const Method method : kMethods)
-            largest[method] = std::min(largest[method], target);
-        const int side = planeSide(largest);
-        cost += convolvable(block, side) ? std::min(visits(block), convolutionCost(side)) : visits(block);
+        const Sums largest = largestCompletion(block);
+        const int side = std::min(std::max({largest[Method::v1], largest[Method::v2], largest[Method::v3]}), target) + 1;
+        // Two planes of pairs, each visited or convolved.
+        const double visits = static_cast<double>(block.names.size()) * static_cast<double>(block.otchs.size());
+        const bool convolvable =
+            side > 0 && canConvolve(side, static_cast<double>(totalOf(block.names)) * static_cast<double>(totalOf(block.otchs)));
+        cost += 2 * (convolvable ? std::min(visits, convolutionVisits(side)) : visits);
     }
     return cost;
 }
@@ -254,32 +270,30 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& 
     for (const Method method : kMethods)
         largest[method] = std::min(largestTarget[method], largestCompleted[method]);
 
-    const int side = planeSide(largest);
-    std::vector<bool> convolved;
-    // The work planned, for the share done: the surnames' targets, then each block's visits, or
-    // its three convolutions.
-    double planned = static_cast<double>(surnames.size());
-    for (const Block& block : blocks) {
-        convolved.push_back(way == Way::convolve
-                            || (way == Way::cheaper && convolvable(block, side) && convolutionCost(side) < visits(block)));
-        planned += convolved.back() ? 3 * convolutionCost(side) : visits(block);
-    }
-    WorkPace pace(keepGoing, planned);
-
     CompletionTable table(target, largest);
     const auto within = [&largest](const Sums& sums, Method method) {
         return sums[method] >= 0 && sums[method] <= largest[method];
     };
     try {
+        // Sorting the entries into points is not planned: it is linear in the lists, and small
+        // beside the pairs.
+        WorkPace preparing(keepGoing, 0);
+        std::vector<Plan> plans;
+        double planned = static_cast<double>(surnames.size());
+        for (const Block& block : blocks)
+            plans.push_back(table.plan(block, way, preparing));
+        for (const Plan& plan : plans)
+            planned += plan.work();
+        WorkPace pace(keepGoing, planned);
+
         for (const Sums& surname : surnames) {
-            const Sums targets = targetsOf(surname, target);
-            for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
-                const auto [a, b] = kMethodPairs[p];
-                if (within(targets, a) && within(targets, b))
-                    table.m_two[p].addTarget(targets[a], targets[b], pairKey(targets, a, b));
-            }
-            if (within(targets, Method::v1) && within(targets, Method::v2) && within(targets, Method::v3))
-                table.m_three.addTarget(targets[Method::v1], targets[Method::v2], tripleKey(targets));
+            const Sums t = targetsOf(surname, target);
+            if (within(t, Method::v1) && within(t, Method::v2))
+                table.m_two[0].addTarget(t[Method::v1], t[Method::v2]);
+            if (within(t, Method::v1) && within(t, Method::v3))
+                table.m_two[1].addTarget(t[Method::v1], t[Method::v3]);
+            if (within(t, Method::v1) && within(t, Method::v2) && within(t, Method::v3) && equalUnderTwoAndThree(t))
+                table.m_three.addTarget(t[Method::v1], t[Method::v2]);
             pace.advance(1);
         }
         for (TargetCounts& counts : table.m_two)
@@ -287,16 +301,8 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& 
         table.m_three.finishTargets(pace);
 
         ConvolutionSpace space;
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            if (convolved[b]) {
-                table.convolve(blocks[b], space, pace);
-                continue;
-            }
-            for (const SumCount& name : blocks[b].names) {
-                table.visit(name, blocks[b].otchs);
-                pace.advance(static_cast<double>(blocks[b].otchs.size()));
-            }
-        }
+        for (const Plan& plan : plans)
+            countBlock(plan, space, pace);
         pace.ask();
     } catch (const WorkStopped&) {
         return std::nullopt;
@@ -304,88 +310,89 @@ std::optional<CompletionTable> CompletionTable::build(const std::vector<Block>& 
     return table;
 }
 
-void CompletionTable::visit(const SumCount& name, std::span<const SumCount> otchs)
+CompletionTable::Plan CompletionTable::plan(const Block& block, Way way, WorkPace& pace)
 {
-    for (const SumCount& otch : otchs) {
-        Sums sum;
-        PerMethod<bool> usable;
-        for (const Method method : kMethods) {
-            sum[method] = name.sums[method] + otch.sums[method];
-            usable[method] = sum[method] <= m_largest[method];
-        }
-        const std::int64_t count = name.count * otch.count;
-        for (const Method method : kMethods) {
-            if (usable[method])
-                m_one[method][static_cast<std::size_t>(sum[method])] += count;
-        }
-        for (std::size_t p = 0; p < kMethodPairs.size(); ++p) {
-            const auto [a, b] = kMethodPairs[p];
-            if (usable[a] && usable[b])
-                m_two[p].count(sum[a], sum[b], pairKey(sum, a, b), count);
-        }
-        if (usable[Method::v1] && usable[Method::v2] && usable[Method::v3])
-            m_three.count(sum[Method::v1], sum[Method::v2], tripleKey(sum), count);
+    const auto points = [&](std::span<const SumCount> entries, Method a, Method b, int largestX, int largestY,
+                            bool onlyEqual) { return pointsOf(entries, a, b, largestX, largestY, onlyEqual, pace); };
+    Plan plan;
+    for (const Method method : kMethods) {
+        const int largest = m_largest[method];
+        plan.lines.push_back({points(block.names, method, method, largest, largest, false),
+                              points(block.otchs, method, method, largest, largest, false), &m_one[method]});
     }
+    // Parts with equal sums under 2 and 3, by the sum under 2: x and y are the same.
+    const int equal = static_cast<int>(m_equal.size()) - 1;
+    plan.lines.push_back({points(block.names, Method::v2, Method::v3, equal, equal, true),
+                          points(block.otchs, Method::v2, Method::v3, equal, equal, true), &m_equal});
+
+    const auto addPlane = [&](Method a, Method b, TargetCounts& counts, bool onlyEqual) {
+        Plan::Plane plane{points(block.names, a, b, counts.spanX() - 1, counts.spanY() - 1, onlyEqual),
+                          points(block.otchs, a, b, counts.spanX() - 1, counts.spanY() - 1, onlyEqual), &counts, false};
+        if (plane.names.empty() || plane.otchs.empty())
+            return;
+        const int side = std::max(counts.spanX(), counts.spanY());
+        plane.convolved = way == Way::convolve
+                          || (way == Way::cheaper
+                              && canConvolve(side, static_cast<double>(totalOf(plane.names)) * static_cast<double>(totalOf(plane.otchs)))
+                              && convolutionVisits(side) < pairsWithin(plane.names, plane.otchs, counts.spanX()));
+        plan.planes.push_back(std::move(plane));
+    };
+    addPlane(Method::v1, Method::v2, m_two[0], false);
+    addPlane(Method::v1, Method::v3, m_two[1], false);
+    // Under all three: of the parts with equal sums under 2 and 3, by their sums under 1 and 2.
+    addPlane(Method::v1, Method::v2, m_three, true);
+    return plan;
 }
 
-void CompletionTable::convolve(const Block& block, ConvolutionSpace& space, WorkPace& pace)
+void CompletionTable::countBlock(const Plan& plan, ConvolutionSpace& space, WorkPace& pace)
 {
-    const int side = planeSide(m_largest);
-    if (side == 0)
-        return; // no completion can match
-    for (const Method method : kMethods) {
-        const std::vector<std::int64_t> sums = convolveLines(lineOf(block.names, method, m_largest[method], false),
-                                                             lineOf(block.otchs, method, m_largest[method], false));
-        for (std::size_t x = 0; x < sums.size(); ++x)
-            m_one[method][x] += sums[x];
+    for (const Plan::Line& line : plan.lines)
+        convolveLines(line.names, line.otchs, *line.sums, pace);
+    for (const Plan::Plane& plane : plan.planes) {
+        TargetCounts& counts = *plane.counts;
+        if (plane.convolved) {
+            const int side = std::max(counts.spanX(), counts.spanY());
+            SumPlane names(side), otchs(side);
+            for (const Point& point : plane.names)
+                names.at(point.x, point.y) = point.count;
+            for (const Point& point : plane.otchs)
+                otchs.at(point.x, point.y) = point.count;
+            const SumPlane sums = convolve(names, otchs, space, pace);
+            counts.countEach([&sums](int x, int y) { return sums.at(x, y); });
+            continue;
+        }
+        for (const Point& name : plane.names) {
+            const auto end = reach(name, plane.otchs, counts.spanX());
+            const int roomY = counts.spanY() - name.y;
+            for (auto otch = plane.otchs.begin(); otch != end; ++otch) {
+                if (otch->y < roomY)
+                    counts.count(name.x + otch->x, name.y + otch->y, name.count * otch->count);
+            }
+            pace.advance(static_cast<double>(end - plane.otchs.begin()));
+        }
     }
-    for (std::size_t p = 0; p < 2; ++p) {
-        const auto [a, b] = kMethodPairs[p];
-        const SumPlane sums =
-            morvane::convolve(planeOf(block.names, a, b, side, false), planeOf(block.otchs, a, b, side, false), space, pace);
-        m_two[p].countEach([&](std::uint64_t key) {
-            const auto [x, y] = pairOfKey(key);
-            return sums.at(x, y);
-        });
-    }
-    // Under 2 and 3 together only the completions of parts with equal sums under both count.
-    const std::vector<std::int64_t> equal = convolveLines(lineOf(block.names, Method::v2, m_largest[Method::v2], true),
-                                                          lineOf(block.otchs, Method::v2, m_largest[Method::v2], true));
-    m_two[2].countEach([&](std::uint64_t key) {
-        const auto [two, three] = pairOfKey(key);
-        return two == three ? equal[static_cast<std::size_t>(two)] : 0;
-    });
-    const SumPlane names = planeOf(block.names, Method::v1, Method::v2, side, true);
-    const SumPlane otchs = planeOf(block.otchs, Method::v1, Method::v2, side, true);
-    if (names.total() == 0 || otchs.total() == 0)
-        return;
-    const SumPlane all = morvane::convolve(names, otchs, space, pace);
-    m_three.countEach([&](std::uint64_t key) {
-        const Sums sums = sumsOfTripleKey(key);
-        return equalUnderTwoAndThree(sums) ? all.at(sums[Method::v1], sums[Method::v2]) : 0;
-    });
 }
 
 MethodCounts CompletionTable::countFor(const Sums& surname) const
 {
-    const Sums targets = targetsOf(surname, m_target);
+    const Sums t = targetsOf(surname, m_target);
     PerMethod<bool> reachable;
     for (const Method method : kMethods)
-        reachable[method] = targets[method] >= 0 && targets[method] <= m_largest[method];
-    const auto one = [&](Method m) { return reachable[m] ? m_one[m][static_cast<std::size_t>(targets[m])] : 0; };
-    const auto two = [&](std::size_t p) {
-        const auto [a, b] = kMethodPairs[p];
-        return reachable[a] && reachable[b] ? m_two[p].at(pairKey(targets, a, b)) : 0;
-    };
-    const std::int64_t three = reachable[Method::v1] && reachable[Method::v2] && reachable[Method::v3]
-                                   ? m_three.at(tripleKey(targets))
-                                   : 0;
+        reachable[method] = t[method] >= 0 && t[method] <= m_largest[method];
+    const auto one = [&](Method m) { return reachable[m] ? m_one[m][static_cast<std::size_t>(t[m])] : 0; };
+    const std::int64_t twelve = reachable[Method::v1] && reachable[Method::v2] ? m_two[0].at(t[Method::v1], t[Method::v2]) : 0;
+    const std::int64_t thirteen = reachable[Method::v1] && reachable[Method::v3] ? m_two[1].at(t[Method::v1], t[Method::v3]) : 0;
+    // Under 2 and 3 together only completions of parts with equal sums under both match, and
+    // only after a surname whose sums under 2 and 3 are equal too.
+    const bool equal = reachable[Method::v2] && reachable[Method::v3] && equalUnderTwoAndThree(t);
+    const std::int64_t twentyThree = equal ? m_equal[static_cast<std::size_t>(t[Method::v2])] : 0;
+    const std::int64_t three = equal && reachable[Method::v1] ? m_three.at(t[Method::v1], t[Method::v2]) : 0;
 
     // Each completion is counted under the first method it matches.
     MethodCounts counts;
     counts.byMethod[Method::v1] = one(Method::v1);
-    counts.byMethod[Method::v2] = one(Method::v2) - two(0);
-    counts.byMethod[Method::v3] = one(Method::v3) - two(1) - two(2) + three;
+    counts.byMethod[Method::v2] = one(Method::v2) - twelve;
+    counts.byMethod[Method::v3] = one(Method::v3) - thirteen - twentyThree + three;
     return counts;
 }
 

@@ -56,42 +56,78 @@ public:
     MethodCounts countFor(const Sums& surname) const;
 
 private:
-    /// Completions counted only at the sums that will be looked up, the surnames' targets. A
-    /// plane of the targets' first two sums, x below spanX and y below spanY, turns nearly every
-    /// other completion away cheaply. A plane too large for memory folds onto itself: points
-    /// that share a bit then go on to the keys, which tell them apart.
+    /// Completions counted only at the sums that will be looked up, the surnames' targets, each
+    /// a pair of sums (x, y). A plane of cells, x below spanX and y below spanY, tells where
+    /// each target's count is kept, and turns nearly every other completion away at once. A
+    /// plane too large for memory folds onto itself: targets that share a cell are then found
+    /// among the sorted keys.
     class TargetCounts {
     public:
         TargetCounts(int spanX = 0, int spanY = 0);
-        void addTarget(int x, int y, std::uint64_t key);
+        int spanX() const { return m_spanX; }
+        int spanY() const { return static_cast<int>(m_spanY); }
+        void addTarget(int x, int y);
         void finishTargets(WorkPace& pace);
-        void count(int x, int y, std::uint64_t key, std::int64_t completions);
-        /// Adds completions(key) at every target.
-        void countEach(const std::function<std::int64_t(std::uint64_t key)>& completions);
-        std::int64_t at(std::uint64_t key) const;
+        /// Adds completions at (x, y) if it is a target.
+        void count(int x, int y, std::int64_t completions)
+        {
+            if (const std::size_t place = find(x, y); place != kNone)
+                m_counts[place] += completions;
+        }
+        /// Adds completions(x, y) at every target.
+        void countEach(const std::function<std::int64_t(int x, int y)>& completions);
+        std::int64_t at(int x, int y) const;
 
     private:
-        std::size_t bit(int x, int y) const;
+        static constexpr std::size_t kNone = ~std::size_t{0};
+        // A cell that more than one target folds onto.
+        static constexpr std::uint32_t kShared = ~std::uint32_t{0};
 
+        static std::uint64_t keyOf(int x, int y)
+        {
+            return static_cast<std::uint64_t>(x) << 32 | static_cast<std::uint32_t>(y);
+        }
+        std::size_t cellOf(int x, int y) const
+        {
+            return (static_cast<std::size_t>(x) * m_spanY + static_cast<std::size_t>(y)) & m_mask;
+        }
+        /// The target's place in m_keys, or kNone.
+        std::size_t find(int x, int y) const
+        {
+            const std::uint32_t cell = m_cells[cellOf(x, y)];
+            if (cell == 0)
+                return kNone;
+            if (cell != kShared)
+                return m_keys[cell - 1] == keyOf(x, y) ? cell - 1 : kNone;
+            return findShared(keyOf(x, y));
+        }
+        std::size_t findShared(std::uint64_t key) const;
+
+        int m_spanX;
         std::size_t m_spanY;
         std::size_t m_mask;
-        std::vector<bool> m_plane;
-        std::vector<std::uint64_t> m_keys; // sorted
+        std::vector<std::uint32_t> m_cells; // 0 for none, else a place in m_keys + 1, or kShared
+        std::vector<std::uint64_t> m_keys;  // sorted
         std::vector<std::int64_t> m_counts;
     };
 
+    struct Plan;
+
     CompletionTable(int target, const Sums& largest);
 
-    void visit(const SumCount& name, std::span<const SumCount> otchs);
-    void convolve(const Block& block, ConvolutionSpace& space, WorkPace& pace);
+    Plan plan(const Block& block, Way way, WorkPace& pace);
+    static void countBlock(const Plan& plan, ConvolutionSpace& space, WorkPace& pace);
 
     int m_target;
     // By method, the largest completion sum that can make a match: no larger than the target,
     // nor than a completion can reach. The tables are sized by it, not by the target.
     Sums m_largest;
     PerMethod<std::vector<std::int64_t>> m_one; // completions of each sum up to the largest
-    std::array<TargetCounts, 3> m_two;          // by method pair 12, 13, 23
-    TargetCounts m_three;
+    // Completions whose parts have equal sums under methods 2 and 3, by that sum: the only ones
+    // that can match under both, since method 2 gives no byte less than method 3 does.
+    std::vector<std::int64_t> m_equal;
+    std::array<TargetCounts, 2> m_two; // by sums under methods 1 and 2, 1 and 3
+    TargetCounts m_three;              // of those of m_equal, by sums under methods 1 and 2
 };
 
 } // namespace morvane

@@ -31,13 +31,15 @@ enum class Lengths {
     tailsOnNamesAndOtchs,
     tailsEverywhere,
     longSurnames,    // surnames that leave the first name part of the room or none
+    lettersAToE,     // words of А to Е alone, whose sums under methods 2 and 3 are equal, so that
+                     // Combinations match under several methods at once
 };
 
 const char* nameOf(Lengths lengths)
 {
-    constexpr std::array<const char*, 8> names{"Short",      "Long",         "TailOnFams",    "TailOnNames",
+    constexpr std::array<const char*, 9> names{"Short",      "Long",         "TailOnFams",    "TailOnNames",
                                                "TailOnOtchs", "TailsOnNamesAndOtchs", "TailsEverywhere",
-                                               "LongSurnames"};
+                                               "LongSurnames", "LettersAToE"};
     return names[static_cast<std::size_t>(lengths)];
 }
 
@@ -63,7 +65,7 @@ public:
                             || m_lengths == Lengths::tailsEverywhere;
         NameList entries;
         for (std::size_t i = 0; i < size; ++i) {
-            std::string name = entry(pool);
+            std::string name = m_lengths == Lengths::lettersAToE ? wordOfAToE() : entry(pool);
             if (tailed)
                 name += tail(below(2) ? 250 : 120);
             else if (m_lengths == Lengths::longSurnames && list == "fams.txt")
@@ -87,6 +89,17 @@ private:
     }
 
     std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+
+    /// Up to 24 letters of А to Е in either case, now and then a space between them.
+    std::string wordOfAToE()
+    {
+        std::string word(below(25), ' ');
+        for (char& byte : word) {
+            if (below(10) != 0)
+                byte = static_cast<char>((below(2) ? 0xC0 : 0xE0) + below(6));
+        }
+        return word;
+    }
 
     std::string entry(const NameList& pool)
     {
@@ -223,6 +236,10 @@ std::vector<RandomCase> randomCases()
     for (unsigned seed = 1; seed <= 12; ++seed) {
         for (const Lengths lengths : std::span(kAllLengths).subspan(2))
             cases.push_back({seed, lengths});
+    }
+    for (const int target : {kSmallTarget, kMatchTarget}) {
+        for (unsigned seed = 1; seed <= 8; ++seed)
+            cases.push_back({seed, Lengths::lettersAToE, target});
     }
     // Other targets: one that short Combinations reach, one that only long ones do, and two
     // that none of these lists can reach (nothing scores 1; the largest needs 255 bytes of Я).
