@@ -4,8 +4,9 @@
 # Shapes: S, M, L, XL; "long-tails" (every patronymic followed by 250 spaces) and "all-cut"
 # (70, 70 and 150 spaces after the entries of the three lists), both of 250 x 321 x 132 names, so
 # that the Combinations reach past the 255-byte cut; "capacity" (three lists of 100,001) and
-# "million" (three of 1,000,000), lists off only; "random" (three lists of 100,001 strings of 8
-# to 20 random Cyrillic letters, nearly every one with sums of its own), lists off only.
+# "million" (three of 1,000,000), lists off only; "varied" (three lists of 100,001 realistic names
+# made another way, by bench/vary_lists.py), lists off only; "random" (three lists of 100,001
+# strings of 8 to 20 random Cyrillic letters, nearly every one with sums of its own), lists off only.
 # Then loading a million-entry list, the window, the calculator over a million lines, the export
 # against the pages, and other targets.
 # Usage: bench/run.sh [WORKDIR]   (default: /tmp/morvane-bench; L with the lists on writes 2.6 GB)
@@ -62,7 +63,7 @@ printf '%-10s %-5s %-10s %14s %10s %10s %12s %12s %10s %13s %10s %12s\n' size li
 for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0" "XL 20000 2000 2000 0,0,0" \
             "long-tails 250 321 132 0,0,250" "all-cut 250 321 132 70,70,150" \
             "capacity 100001 100001 100001 0,0,0" "million 1000000 1000000 1000000 0,0,0" \
-            "random 100001 100001 100001 random"; do
+            "varied 100001 100001 100001 varied" "random 100001 100001 100001 random"; do
     set -- $size
     name=$1 dir="$work/$1"
     # SIZES="M long-tails" runs only those.
@@ -75,6 +76,8 @@ for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0"
                 s = ""; for (k = 8 + int(rand() * 13); k > 0; k--) s = s sprintf("%c", 224 + int(rand() * 32))
                 printf "%s\r\n", s } }' >"$dir/$list.txt"
         done
+    elif [ "$5" = varied ]; then
+        bench/vary_lists.py "$dir" "$2"
     else
         "$tool" make-lists "$dir" "$2" "$3" "$4" "$5"
     fi
@@ -82,7 +85,7 @@ for size in "S 200 200 200 0,0,0" "M 500 400 300 0,0,0" "L 2000 1000 1000 0,0,0"
         flag=$([ $lists = off ] && echo --no-lists || true)
         case "$name/$lists" in
             XL/on) echo "XL   on    (not run: about 650 million matches, some 100 GB of pages)"; continue ;;
-            capacity/on|million/on|random/on) echo "$name on    (not run: some 10^13 matches, petabytes of pages)"; continue ;;
+            capacity/on|million/on|varied/on|random/on) echo "$name on    (not run: some 10^13 matches, petabytes of pages)"; continue ;;
         esac
         # the engine: best of three, each into a fresh out/
         seconds=999 kb=0 cpu=999

@@ -26,7 +26,7 @@ void writingPage(const std::filesystem::path& path, const Write& write)
 
 // The page replaces the old one only once it is whole.
 void writeListPage(const std::filesystem::path& path, const std::string& pageHead, std::string_view heading,
-                   const NameList& entries)
+                   const NameList& entries, const std::function<void()>& betweenPieces)
 {
     writingPage(path, [&] {
         TextFile page(path, TextFile::Mode::replace);
@@ -37,15 +37,28 @@ void writeListPage(const std::filesystem::path& path, const std::string& pageHea
         page.writeLine(head);
 
         // An entry is escaped a piece at a time: one of a hundred megabytes needs no buffer its size.
+        // A piece is that many bytes, or that many entries.
         constexpr std::size_t kPiece = 1 << 14;
+        constexpr std::size_t kEntriesPerPiece = 256;
+        const auto pieceDone = [&betweenPieces] {
+            if (betweenPieces)
+                betweenPieces();
+        };
         std::string escaped;
+        std::size_t entriesInPiece = 0;
         for (const std::string_view entry : entries) {
             for (std::size_t start = 0; start < entry.size(); start += kPiece) {
                 escaped.clear();
                 appendHtmlEscaped(escaped, entry.substr(start, kPiece));
                 page.write(escaped);
+                if (entry.size() > kPiece)
+                    pieceDone();
             }
             page.writeLine("<br>");
+            if (++entriesInPiece == kEntriesPerPiece) {
+                entriesInPiece = 0;
+                pieceDone();
+            }
         }
         page.writeLine(kPageEnd);
         page.close();
@@ -70,7 +83,7 @@ void checkReportNames(const std::filesystem::path& outDir)
 }
 
 RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
-                     const NameList& otchs, int target)
+                     const NameList& otchs, int target, const std::function<void()>& betweenPieces)
     : m_index(outDir / "index.html", TextFile::Mode::replace)
 {
     const std::string head = pageHead(target);
@@ -82,9 +95,9 @@ RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, 
     // killed leaves a page that can be read, and the old one no longer fits the pages anyway.
     m_index.putInPlace();
 
-    writeListPage(outDir / kListPages[0], head, cp1251("Использованные фамилии:"), fams);
-    writeListPage(outDir / kListPages[1], head, cp1251("Использованные имена:"), names);
-    writeListPage(outDir / kListPages[2], head, cp1251("Использованные отчества:"), otchs);
+    writeListPage(outDir / kListPages[0], head, cp1251("Использованные фамилии:"), fams, betweenPieces);
+    writeListPage(outDir / kListPages[1], head, cp1251("Использованные имена:"), names, betweenPieces);
+    writeListPage(outDir / kListPages[2], head, cp1251("Использованные отчества:"), otchs, betweenPieces);
 }
 
 void RunReport::finish(const ReportSummary& summary)

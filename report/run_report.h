@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace morvane {
 
@@ -29,9 +30,10 @@ struct ReportSummary {
 class RunReport {
 public:
     /// Creates out/index.html with its first lines, and writes fams.htm, names.htm and surs.htm,
-    /// each headed by `target`, the sum the run searches for.
+    /// each headed by `target`, the sum the run searches for. `betweenPieces` is called between
+    /// pieces of the writing, each a fraction of a millisecond, so that a window can stay awake.
     RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
-              const NameList& otchs, int target = kMatchTarget);
+              const NameList& otchs, int target = kMatchTarget, const std::function<void()>& betweenPieces = {});
 
     /// Writes the summary into the index page and closes it.
     void finish(const ReportSummary& summary);

@@ -82,10 +82,15 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
         const OldPages oldPages =
             clearLetterFiles(outDir, [this](const std::string& warning) { m_window.showWarning(warning); });
 
-        RunReport report(outDir, lists.fams, lists.names, lists.otchs, m_target);
         m_window.setProgressPosition(0);
         m_window.setProgressMinimum(0);
         m_window.setProgressMaximum(static_cast<std::int64_t>(lists.fams.size()));
+        // The list pages are written whole: a stop asked for meanwhile ends the run after them.
+        Pacer listPacer(kEventInterval);
+        RunReport report(outDir, lists.fams, lists.names, lists.otchs, m_target, [&] {
+            if (listPacer.due())
+                letWindowWork(0);
+        });
 
         LetterPages pages(outDir, oldPages, m_target);
         std::vector<MatchWriter*> writers;

@@ -2,6 +2,7 @@
 #include "report/cp1251_literal.h"
 #include "tests/reference/reference_search.h"
 #include "report/html.h"
+#include "report/run_report.h"
 #include "run/search_run.h"
 #include "tests/support/cp1251.h"
 #include "tests/support/recording_window.h"
@@ -30,6 +31,22 @@ TEST(HtmlEscapeTest, OnlyTheFourMarkupBytesChange)
     std::string out = "kept ";
     appendHtmlEscaped(out, "<script>\"a\" & b</script> ../x/\xC0\xFF");
     EXPECT_EQ(out, "kept &lt;script&gt;&quot;a&quot; &amp; b&lt;/script&gt; ../x/\xC0\xFF");
+}
+
+TEST(ListPagesTest, AskBetweenPiecesOfTheirWritingAndKeepTheirBytes)
+{
+    // Many surnames, and one first name far longer than a piece: each asks between its pieces.
+    const NameList fams(1000, toCp1251("Иванов"));
+    const NameList names(1, std::string(100'000, '<'));
+    const NameList otchs(1, toCp1251("Павлович"));
+    TempDir asked, unasked;
+    int asks = 0;
+    RunReport(asked.path(), fams, names, otchs, kMatchTarget, [&] { ++asks; }).finish({});
+    RunReport(unasked.path(), fams, names, otchs).finish({});
+
+    EXPECT_GE(asks, 1000 / 256 + 100'000 / (1 << 14)) << "once every 256 entries and every 16 KB of an entry";
+    for (const char* page : {"fams.htm", "names.htm", "surs.htm"})
+        EXPECT_EQ(readFile(asked.path() / page), readFile(unasked.path() / page)) << page;
 }
 
 // Three short lists with matches under all three methods, a surname in small letters, one
