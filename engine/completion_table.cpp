@@ -22,8 +22,8 @@ Sums targetsOf(const Sums& surname, int target)
 constexpr std::size_t kMaxPlaneCells = std::size_t{1} << 20;
 
 // What one butterfly of a transform costs against visiting one pair of points, roughly, as
-// measured: the transforms walk 64 MB where the visits stay in the cache.
-constexpr double kButterflyCost = 4;
+// measured: the transforms walk 64 MB where the visits go through the plane of targets in order.
+constexpr double kButterflyCost = 2;
 
 // Method 2 gives no byte less than method 3 does, so a text's sums under the two are equal only
 // where every byte's are (А to Е, and the bytes that score nothing): a Combination that matches
