@@ -20,6 +20,7 @@ Sums targetsOf(const Sums& surname, int target)
 
 // The most cells a plane of targets takes (4 MB); a larger one folds onto itself.
 constexpr std::size_t kMaxPlaneCells = std::size_t{1} << 20;
+constexpr std::size_t kCellsPerTarget = 8;
 
 // What one butterfly of a transform costs against visiting one pair of points, roughly, as
 // measured: the transforms walk 64 MB where the visits go through the plane of targets in order.
@@ -140,8 +141,6 @@ double convolutionVisits(int side)
 CompletionTable::TargetCounts::TargetCounts(int spanX, int spanY)
     : m_spanX(std::max(spanX, 0))
     , m_spanY(static_cast<std::size_t>(std::max(spanY, 0)))
-    , m_mask(std::min(std::bit_ceil(static_cast<std::size_t>(m_spanX) * m_spanY), kMaxPlaneCells) - 1)
-    , m_cells(m_mask + 1)
 {
 }
 
@@ -155,6 +154,12 @@ void CompletionTable::TargetCounts::finishTargets(WorkPace& pace)
     sortInPieces(m_keys, pace);
     m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
     m_counts.assign(m_keys.size(), 0);
+    // Some cells for each target, so that few of them share one, and a plane of a few targets
+    // costs next to nothing to make.
+    const std::size_t cells = std::min({std::bit_ceil(static_cast<std::size_t>(m_spanX) * m_spanY),
+                                        std::bit_ceil(kCellsPerTarget * m_keys.size() + 1), kMaxPlaneCells});
+    m_mask = cells - 1;
+    m_cells.assign(cells, 0);
     for (std::size_t place = 0; place < m_keys.size(); ++place) {
         std::uint32_t& cell = m_cells[cellOf(static_cast<int>(m_keys[place] >> 32), static_cast<int>(m_keys[place] & 0xFFFFFFFF))];
         cell = cell == 0 ? static_cast<std::uint32_t>(place + 1) : kShared;

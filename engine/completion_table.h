@@ -59,8 +59,8 @@ private:
     /// Completions counted only at the sums that will be looked up, the surnames' targets, each
     /// a pair of sums (x, y). A plane of cells, x below spanX and y below spanY, tells where
     /// each target's count is kept, and turns nearly every other completion away at once. A
-    /// plane too large for memory folds onto itself: targets that share a cell are then found
-    /// among the sorted keys.
+    /// plane larger than a few cells a target folds onto itself: targets that share a cell are
+    /// then found among the sorted keys.
     class TargetCounts {
     public:
         TargetCounts(int spanX = 0, int spanY = 0);
@@ -105,8 +105,8 @@ private:
 
         int m_spanX;
         std::size_t m_spanY;
-        std::size_t m_mask;
-        std::vector<std::uint32_t> m_cells; // 0 for none, else a place in m_keys + 1, or kShared
+        std::size_t m_mask = 0;
+        std::vector<std::uint32_t> m_cells{0}; // one cell until the targets are known // 0 for none, else a place in m_keys + 1, or kShared
         std::vector<std::uint64_t> m_keys;  // sorted
         std::vector<std::int64_t> m_counts;
     };
