@@ -21,18 +21,21 @@ constexpr auto kHeadingStart = cp1251("<center><h2>Сочетания фамил
 
 // The one place that knows a match line's layout. The Combination comes in two parts: the
 // start, already escaped and with its part of the Breakdown made, and the rest as it stands.
-// Room for the longest line is made once and the pieces are copied in: a page with the lists on
-// is millions of lines, and piece-by-piece appends would cost more than the bytes.
-void appendLine(std::string& out, std::string_view escapedStart, std::string_view breakdownStart, int startSum,
-                std::string_view rest, Method method)
+// The pieces are copied into `room`, made large enough for the longest line once and kept from
+// line to line, and the line from there onto `out`: a page with the lists on is millions of
+// lines, and piece-by-piece appends, or making room for the longest line in `out` at every line,
+// would cost more than the bytes.
+void appendLine(std::string& out, std::string& room, std::string_view escapedStart, std::string_view breakdownStart,
+                int startSum, std::string_view rest, Method method)
 {
     constexpr std::string_view kOpen = "<li><b>", kLink = "</b> <small><a href=", kLinkEnd = "_d.htm>",
                                kClose = "</a></small>\r\n";
-    const std::size_t start = out.size();
-    out.resize(start + kOpen.size() + escapedStart.size() + maxHtmlEscapedSize(rest.size()) + kLink.size() + 2
-               + kLinkEnd.size() + breakdownStart.size() + maxBreakdownItemsSize(rest.size()) + 1
-               + kMaxDecimalSize<int> + kClose.size());
-    char* next = out.data() + start;
+    const std::size_t longest = kOpen.size() + escapedStart.size() + maxHtmlEscapedSize(rest.size()) + kLink.size() + 2
+                                + kLinkEnd.size() + breakdownStart.size() + maxBreakdownItemsSize(rest.size()) + 1
+                                + kMaxDecimalSize<int> + kClose.size();
+    if (room.size() < longest)
+        room.resize(longest);
+    char* next = room.data();
     const auto put = [&next](std::string_view piece) { next = std::copy(piece.begin(), piece.end(), next); };
 
     put(kOpen);
@@ -47,7 +50,7 @@ void appendLine(std::string& out, std::string_view escapedStart, std::string_vie
     *next++ = '=';
     next = writeNumber(next, sum);
     put(kClose);
-    out.resize(static_cast<std::size_t>(next - out.data()));
+    out.append(room.data(), static_cast<std::size_t>(next - room.data()));
 }
 
 /// What ends the message of a name that a run cannot delete and must not write into: `why` is
@@ -123,7 +126,8 @@ void appendMatchLine(std::string& out, std::string_view combination, Method meth
     appendHtmlEscaped(escapedStart, combination.substr(0, 1));
     std::string breakdownStart;
     const int startSum = appendBreakdownHead(breakdownStart, method, combination.front());
-    appendLine(out, escapedStart, breakdownStart, startSum, combination.substr(1), method);
+    std::string room;
+    appendLine(out, room, escapedStart, breakdownStart, startSum, combination.substr(1), method);
 }
 
 LetterPages::LetterPages(std::filesystem::path outDir, OldPages oldPages, int target)
@@ -165,7 +169,8 @@ void LetterPages::add(std::string_view rest, Method method, const SourceLines&)
             if (!m_oldPages.test(code))
                 appendPageHead(page.pending, code, m_target);
         }
-        appendLine(page.pending, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest, method);
+        appendLine(page.pending, m_lineRoom, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest,
+                   method);
     } catch (const std::bad_alloc&) {
         throw fileError("Cannot write", letterFilePath(m_outDir, code), "Not enough memory");
     }

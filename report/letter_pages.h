@@ -97,6 +97,7 @@ private:
     int m_openCount = 0;
     std::uint64_t m_uses = 0;
     Prefix m_prefix;
+    std::string m_lineRoom; // where each match line is made before it joins its page
 };
 
 } // namespace morvane

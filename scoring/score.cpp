@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace morvane {
 
@@ -40,6 +41,19 @@ constexpr std::array<BreakdownItem, 256> itemsOf(Method method)
 constexpr std::array<std::array<BreakdownItem, 256>, 3> kBreakdownItems{itemsOf(Method::v1), itemsOf(Method::v2),
                                                                          itemsOf(Method::v3)};
 
+// No byte below 0x80 is a letter: eight of them at once add nothing to a Breakdown.
+constexpr bool onlyHighBytesScore()
+{
+    for (int byte = 0; byte < 0x80; ++byte) {
+        for (const Method method : kMethods) {
+            if (byteValue(method, static_cast<char>(byte)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(onlyHighBytesScore());
+
 } // namespace
 
 int appendBreakdownHead(std::string& out, Method method, char firstByte)
@@ -55,7 +69,7 @@ int appendBreakdownHead(std::string& out, Method method, char firstByte)
 char* writeBreakdownItems(char* out, Method method, std::string_view bytes, int& sum)
 {
     const auto& items = kBreakdownItems[methodIndex(method)];
-    for (const char byte : bytes) {
+    const auto put = [&](char byte) {
         // Three bytes are copied whatever the byte; only a letter's advance the end.
         const BreakdownItem& item = items[static_cast<unsigned char>(byte)];
         out[0] = item.text[0];
@@ -63,7 +77,19 @@ char* writeBreakdownItems(char* out, Method method, std::string_view bytes, int&
         out[2] = item.text[2];
         out += item.size;
         sum += item.value;
+    };
+    // Eight bytes at a time: runs of spaces, Latin letters and digits, such as the tails of long
+    // entries, are passed over whole.
+    std::size_t at = 0;
+    for (std::uint64_t word; at + sizeof word <= bytes.size(); at += sizeof word) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if ((word & 0x8080808080808080) == 0)
+            continue;
+        for (std::size_t i = at; i < at + sizeof word; ++i)
+            put(bytes[i]);
     }
+    for (; at < bytes.size(); ++at)
+        put(bytes[at]);
     return out;
 }
 
