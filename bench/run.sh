@@ -162,6 +162,13 @@ if [ -x "$window" ] && wanted window; then
     echo "capacity, lists off, from the window: $(sed -n 's/^window seconds //p' "$work/stdout") s," \
          "largest gap between event handlings $(sed -n 's/^largest event gap ms //p' "$work/stdout") ms"
     rm -rf "$work/capacity/out"
+    # And over 1,000,000 surnames with one first name and one patronymic: mostly the list pages.
+    "$tool" make-lists "$work/pages" 1000000 1 1
+    rm -rf "$work/pages/out"
+    "$window" --no-lists "$work/pages" >"$work/stdout"
+    echo "10^6 surnames, lists off, from the window: $(sed -n 's/^window seconds //p' "$work/stdout") s," \
+         "largest gap between event handlings $(sed -n 's/^largest event gap ms //p' "$work/stdout") ms"
+    rm -rf "$work/pages"
     cliSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$cli" --dir "$work/M" | cut -d' ' -f1; done | best)
     windowSeconds=$(for i in 1 2 3 4 5; do rm -rf "$work/M/out"; measure "$window" "$work/M" >/dev/null; sed -n 's/^window seconds //p' "$work/stdout"; done | best)
     echo "M lists on, best of 5: the run from the window's start button $windowSeconds s;" \

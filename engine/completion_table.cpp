@@ -153,13 +153,14 @@ void CompletionTable::TargetCounts::finishTargets(WorkPace& pace)
 {
     sortInPieces(m_keys, pace);
     m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
-    m_counts.assign(m_keys.size(), 0);
+    resizeInPieces(m_counts, m_keys.size(), pace);
     // Some cells for each target, so that few of them share one, and a plane of a few targets
     // costs next to nothing to make.
     const std::size_t cells = std::min({std::bit_ceil(static_cast<std::size_t>(m_spanX) * m_spanY),
                                         std::bit_ceil(kCellsPerTarget * m_keys.size() + 1), kMaxPlaneCells});
     m_mask = cells - 1;
-    m_cells.assign(cells, 0);
+    m_cells.clear();
+    resizeInPieces(m_cells, cells, pace);
     for (std::size_t place = 0; place < m_keys.size(); ++place) {
         std::uint32_t& cell = m_cells[cellOf(static_cast<int>(m_keys[place] >> 32), static_cast<int>(m_keys[place] & 0xFFFFFFFF))];
         cell = cell == 0 ? static_cast<std::uint32_t>(place + 1) : kShared;

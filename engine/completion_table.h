@@ -106,7 +106,8 @@ private:
         int m_spanX;
         std::size_t m_spanY;
         std::size_t m_mask = 0;
-        std::vector<std::uint32_t> m_cells{0}; // one cell until the targets are known // 0 for none, else a place in m_keys + 1, or kShared
+        // 0 for none, else a place in m_keys + 1, or kShared; one cell until the targets are known
+        std::vector<std::uint32_t> m_cells{0};
         std::vector<std::uint64_t> m_keys;  // sorted
         std::vector<std::int64_t> m_counts;
     };

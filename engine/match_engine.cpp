@@ -120,8 +120,8 @@ MatchEngine::SumIndex MatchEngine::fullIndex(Method method, WorkPace& pace) cons
     // Shortest first within a sum, so that those that fit a room are where a sum's run begins.
     const std::span<const EntryNumber> longestFirst = m_otchs.longestFirst();
     std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
-    index.entries.resize(index.start.back());
-    index.lengths.resize(index.start.back());
+    resizeInPieces(index.entries, index.start.back(), pace);
+    resizeInPieces(index.lengths, index.start.back(), pace);
     for (auto otch = longestFirst.rbegin(); otch != longestFirst.rend(); ++otch) {
         const int sum = m_otchs.full(*otch)[method];
         if (sum <= m_target) {
@@ -141,7 +141,7 @@ MatchEngine::SumIndex MatchEngine::cutIndex(Method method, std::size_t room, Wor
     SumIndex index;
     index.start = runStarts(cut.size(), [cut, method](std::size_t i) { return cut[i][method]; }, m_target, pace);
     std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
-    index.entries.resize(index.start.back());
+    resizeInPieces(index.entries, index.start.back(), pace);
     for (std::size_t i = 0; i < longer.size(); ++i) {
         if (cut[i][method] <= m_target)
             index.entries[next[static_cast<std::size_t>(cut[i][method])]++] = longer[i];

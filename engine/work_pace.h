@@ -61,6 +61,20 @@ private:
     double m_sinceAsked = 0;
 };
 
+/// values.resize(size) in pieces with an ask between them: on some machines first touching a
+/// few megabytes of new memory at once takes longer than a window may wait.
+template <typename T>
+void resizeInPieces(std::vector<T>& values, std::size_t size, WorkPace& pace)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 15;
+    values.reserve(size);
+    while (values.size() < size) {
+        values.resize(std::min(size, values.size() + kPiece));
+        pace.ask();
+    }
+    values.resize(size);
+}
+
 /// std::sort in pieces with an ask between them: sorted runs, then merged two by two.
 template <typename T>
 void sortInPieces(std::vector<T>& values, WorkPace& pace)
