@@ -368,9 +368,10 @@ void TForm1::sbStartClick()
     m_closeRequested = false;
     m_eventPacer.expire(); // the first look inside the run shows the run's controls at once
     m_progressMaximum.reset();
-    const bool matchPages = SendMessageW(control(Control::cbLog), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    RunOptions options;
+    options.matchPages = SendMessageW(control(Control::cbLog), BM_GETCHECK, 0, 0) == BST_CHECKED;
     try {
-        m_run.run(m_lists, m_folder.path, {.matchPages = matchPages});
+        m_run.run(m_lists, m_folder.path, options);
     } catch (const std::exception& error) {
         showPending();
         showErrorReport(m_form, error);
@@ -392,7 +393,7 @@ void TForm1::showPending()
             setPanel(control(Control::StatusBar1), panel, m_pendingPanels[panel]);
         m_panelPending[panel] = false;
     }
-    SendMessageW(control(Control::ProgressBar1), PBM_SETPOS, m_pendingPosition, 0);
+    SendMessageW(control(Control::ProgressBar1), PBM_SETPOS, static_cast<WPARAM>(m_pendingPosition), 0);
 }
 
 void TForm1::setStartVisible(bool visible)
@@ -408,7 +409,7 @@ void TForm1::setPagesCheckEnabled(bool enabled)
 void TForm1::setProgressMinimum(std::int64_t value)
 {
     const HWND bar = control(Control::ProgressBar1);
-    SendMessageW(bar, PBM_SETRANGE32, barValue(value), SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+    SendMessageW(bar, PBM_SETRANGE32, static_cast<WPARAM>(barValue(value)), SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
 }
 
 void TForm1::setProgressMaximum(std::int64_t value)
@@ -416,7 +417,7 @@ void TForm1::setProgressMaximum(std::int64_t value)
     // As in the Qt window: an empty run's bar spans 0 to 1 rather than nothing.
     const HWND bar = control(Control::ProgressBar1);
     const int minimum = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, TRUE, 0));
-    SendMessageW(bar, PBM_SETRANGE32, minimum, std::max(barValue(value), minimum + 1));
+    SendMessageW(bar, PBM_SETRANGE32, static_cast<WPARAM>(minimum), std::max(barValue(value), minimum + 1));
     m_progressMaximum = value;
 }
 

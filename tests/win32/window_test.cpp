@@ -62,7 +62,7 @@ LOGFONTW fontOf(HWND control)
     return font;
 }
 
-std::wstring panelText(HWND statusBar, int panel)
+std::wstring panelText(HWND statusBar, std::size_t panel)
 {
     const auto length = LOWORD(SendMessageW(statusBar, SB_GETTEXTLENGTHW, panel, 0));
     std::wstring text(length + 1u, L'\0');
@@ -179,10 +179,15 @@ protected:
     static void clickStart(const TForm1& form) { SendMessageW(form.control(Control::sbStart), BM_CLICK, 0, 0); }
 };
 
+} // namespace
+
+// Beside the layout, where GoogleTest looks for it, so that a failing row is named.
 void PrintTo(const ControlLayout& layout, std::ostream* out)
 {
     *out << layout.name;
 }
+
+namespace {
 
 class ControlLayoutTest : public Win32WindowTest, public ::testing::WithParamInterface<ControlLayout> {};
 
@@ -214,8 +219,9 @@ TEST_P(ControlLayoutTest, holdsItsRowOfTheTable)
         EXPECT_EQ(place.right - place.left, layout.rect.width);
         EXPECT_EQ(place.bottom - place.top, layout.rect.height);
         if (layout.kind == ControlKind::speedButton || layout.kind == ControlKind::label
-            || layout.kind == ControlKind::checkBox)
+            || layout.kind == ControlKind::checkBox) {
             EXPECT_EQ(windowText(control), wideText(layout.text));
+        }
     }
 
     const std::pair<ControlKind, const wchar_t*> classes[] = {
@@ -223,8 +229,9 @@ TEST_P(ControlLayoutTest, holdsItsRowOfTheTable)
         {ControlKind::progressBar, PROGRESS_CLASSW}, {ControlKind::listBox, L"ListBox"},
         {ControlKind::statusBar, STATUSCLASSNAMEW},  {ControlKind::checkBox, L"Button"}};
     for (const auto& [kind, name] : classes) {
-        if (kind == layout.kind)
+        if (kind == layout.kind) {
             EXPECT_EQ(_wcsicmp(className(control).c_str(), name), 0) << utf8Text(className(control));
+        }
     }
 
     const LOGFONTW font = fontOf(control);
@@ -279,8 +286,9 @@ TEST_F(Win32WindowTest, textsAreDrawnInTheirColours)
                      reinterpret_cast<LPARAM>(form->control(layout.control)));
         const COLORREF colour = GetTextColor(dc);
         DeleteDC(dc);
-        if (layout.colour)
+        if (layout.colour) {
             EXPECT_EQ(colour, RGB(layout.colour->red, layout.colour->green, layout.colour->blue)) << layout.name;
+        }
     }
     // The speed buttons draw their own texts: their colours are in their pixels.
     for (const Control button : {Control::sbStart, Control::sbCancel}) {
@@ -305,7 +313,7 @@ TEST_F(Win32WindowTest, theStatusBarHasItsFourCentredPanels)
         right += kStatusPanels[panel].width;
         EXPECT_EQ(edges[panel], right);
         // A leading tab centres the text.
-        EXPECT_EQ(panelText(bar, static_cast<int>(panel)), L"\t" + wideText(kStatusPanels[panel].text));
+        EXPECT_EQ(panelText(bar, panel), L"\t" + wideText(kStatusPanels[panel].text));
     }
 }
 
@@ -548,9 +556,9 @@ std::vector<StopCase> stopCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(SlowShapes, StoppingTest, ::testing::ValuesIn(stopCases()),
-                         [](const ::testing::TestParamInfo<StopCase>& info) {
-                             return std::string(slowShapes()[info.param.shape].name)
-                                    + (info.param.byClosing ? "_windowClosed" : "_cancelClicked");
+                         [](const ::testing::TestParamInfo<StopCase>& caseInfo) {
+                             return std::string(slowShapes()[caseInfo.param.shape].name)
+                                    + (caseInfo.param.byClosing ? "_windowClosed" : "_cancelClicked");
                          });
 
 struct FolderCase {
