@@ -185,11 +185,9 @@ TForm1::TForm1(WorkFolder folder, QWidget* parent)
     // A popup is a window of its own, which takes neither its parent's palette nor its font.
     m_contextMenu->setPalette(windowPalette());
     m_contextMenu->setFont(windowFont(11));
-    m_openListsFolder = m_contextMenu->addAction(QStringLiteral("Открыть папку со списками"), this,
-                                                 &TForm1::openListsFolder);
+    m_openListsFolder = m_contextMenu->addAction(text(kOpenListsFolderText), this, &TForm1::openListsFolder);
     m_openListsFolder->setObjectName(QStringLiteral("openListsFolder"));
-    m_openResultsPage = m_contextMenu->addAction(QStringLiteral("Открыть страницу результатов"), this,
-                                                 &TForm1::openResultsPage);
+    m_openResultsPage = m_contextMenu->addAction(text(kOpenResultsPageText), this, &TForm1::openResultsPage);
     m_openResultsPage->setObjectName(QStringLiteral("openResultsPage"));
 
     connect(sbStart, &QToolButton::clicked, this, &TForm1::sbStartClick);
@@ -300,7 +298,7 @@ void openOrSay(QWidget* parent, const std::filesystem::path& path)
     const QString name = toQString(path);
     if (!openOnDesktop(QUrl::fromLocalFile(name)))
         showMessageBox(parent, QMessageBox::Warning, QCoreApplication::applicationName(),
-                       QStringLiteral("Не удалось открыть %1").arg(QDir::toNativeSeparators(name)));
+                       text(kCannotOpenText) + QDir::toNativeSeparators(name));
 }
 
 } // namespace

@@ -137,4 +137,11 @@ inline constexpr std::array<PanelLayout, 4> kStatusPanels{{
     {150, "Методом 3:"},
 }};
 
+/// The window's context menu, on a right click or the menu key: the lists' folder in the file
+/// manager, and the results page in the browser, greyed until a run has written it.
+inline constexpr std::string_view kOpenListsFolderText = "Открыть папку со списками";
+inline constexpr std::string_view kOpenResultsPageText = "Открыть страницу результатов";
+/// Followed by the path, when no program could open the folder or the page.
+inline constexpr std::string_view kCannotOpenText = "Не удалось открыть ";
+
 } // namespace morvane

@@ -31,7 +31,9 @@ check_download() { # TREE ARCH KIND MACHINE, the last two as file(1) names them
     file "$unpacked/morvane.exe" | grep -q "$3 (GUI) $4" || { echo "FAIL: the zip's morvane.exe: $(file "$unpacked/morvane.exe")"; exit 1; }
     file "$unpacked/morvane-cli.exe" | grep -q "$3 (console) $4" || { echo "FAIL: the zip's morvane-cli.exe: $(file "$unpacked/morvane-cli.exe")"; exit 1; }
     rm -rf "$unpacked"
-    file "$installer" | grep -q "$3 (GUI) $4.*Nullsoft Installer" || { echo "FAIL: $installer: $(file "$installer")"; exit 1; }
+    file "$installer" | grep -q "$3 (GUI) $4" || { echo "FAIL: $installer: $(file "$installer")"; exit 1; }
+    # file(1) tells a 32-bit NSIS installer only; both carry the mark of NSIS's data.
+    grep -qa NullsoftInst "$installer" || { echo "FAIL: $installer is no NSIS installer"; exit 1; }
 }
 check_download "$windows" x86_64 'PE32+ executable' x86-64
 zip64=$(realpath "$windows/packages/morvane-$version-windows-x86_64.zip")

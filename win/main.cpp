@@ -4,10 +4,15 @@
 #include "win/message_box.h"
 #include "win/tform1.h"
 
+#include <objbase.h>
+
 #include <memory>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
+    // The programs the shell opens the lists' folder and the results page with may be COM objects
+    // run on this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     std::unique_ptr<morvane::TForm1> form;
     try {
         form = std::make_unique<morvane::TForm1>(morvane::chooseWorkFolder(morvane::programFolder()));

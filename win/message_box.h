@@ -14,7 +14,7 @@
 
 namespace morvane {
 
-/// A MessageBoxW with one OK button and `icon` (MB_ICONINFORMATION, MB_ICONERROR); texts are
+/// A MessageBoxW with one OK button and `icon` (MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR); texts are
 /// UTF-8. Returns when it is closed.
 void showMessageBox(HWND owner, UINT icon, const std::string& caption, const std::string& text);
 

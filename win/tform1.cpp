@@ -1,12 +1,14 @@
 #include "win/tform1.h"
 
 #include "lists/list_loading.h"
+#include "win/desktop_open.h"
 #include "win/message_box.h"
 #include "win/shown_entry.h"
 #include "win/speed_button.h"
 #include "win/wide_text.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,8 +21,11 @@ namespace {
 constexpr const wchar_t* kFormClass = L"TForm1";
 // A fixed single border with the system menu and the minimize button only.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-// Control identifiers are the table's places from here on.
+// Control identifiers are the table's places from here on; the context menu's commands come
+// before them.
 constexpr int kFirstControlId = 100;
+constexpr UINT kOpenListsFolderCommand = 1;
+constexpr UINT kOpenResultsPageCommand = 2;
 
 int controlId(std::size_t index)
 {
@@ -103,6 +108,7 @@ TForm1::~TForm1()
 {
     if (m_form)
         DestroyWindow(m_form);
+    DestroyMenu(m_contextMenu);
     DeleteObject(m_windowFont);
     for (HFONT font : m_fonts)
         DeleteObject(font);
@@ -187,6 +193,11 @@ void TForm1::createControls()
     for (std::size_t panel = 0; panel < kStatusPanels.size(); ++panel)
         setPanel(statusBar, panel, kStatusPanels[panel].text);
     SendMessageW(control(Control::cbLog), BM_SETCHECK, BST_CHECKED, 0);
+
+    m_contextMenu = CreatePopupMenu();
+    AppendMenuW(m_contextMenu, MF_STRING, kOpenListsFolderCommand, wideText(kOpenListsFolderText).c_str());
+    AppendMenuW(m_contextMenu, MF_STRING, kOpenResultsPageCommand, wideText(kOpenResultsPageText).c_str());
+
     m_lastFocus = control(Control::lbFams);
     SetFocus(m_lastFocus);
 }
@@ -296,11 +307,27 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     const HWND form = m_form;
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == control(Control::sbStart))
+        // A menu's command comes without a control.
+        if (lParam == 0 && HIWORD(wParam) == 0 && LOWORD(wParam) == kOpenListsFolderCommand)
+            openOrSay(m_folder.path);
+        else if (lParam == 0 && HIWORD(wParam) == 0 && LOWORD(wParam) == kOpenResultsPageCommand)
+            openOrSay(resultsPage());
+        else if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == control(Control::sbStart))
             sbStartClick();
         else if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == control(Control::sbCancel))
             sbCancelClick();
         return 0;
+    case WM_CONTEXTMENU:
+        showContextMenu(lParam);
+        return 0;
+    case WM_INITMENUPOPUP:
+        if (reinterpret_cast<HMENU>(wParam) == m_contextMenu) {
+            std::error_code ignored;
+            const bool written = std::filesystem::is_regular_file(resultsPage(), ignored);
+            EnableMenuItem(m_contextMenu, kOpenResultsPageCommand, MF_BYCOMMAND | (written ? MF_ENABLED : MF_GRAYED));
+            return 0;
+        }
+        break;
     case WM_CTLCOLORSTATIC: {
         const HDC dc = reinterpret_cast<HDC>(wParam);
         const ControlLayout* layout = layoutOfId(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
@@ -357,6 +384,33 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void TForm1::close()
 {
     DestroyWindow(m_form);
+}
+
+void TForm1::showContextMenu(LPARAM screenPoint)
+{
+    POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    // From the keyboard (the menu key, Shift+F10) there is no point: the menu opens at the
+    // control with the focus, as Explorer's does.
+    if (at.x == -1 && at.y == -1) {
+        RECT rect;
+        const HWND focus = GetFocus();
+        GetWindowRect(focus && IsChild(m_form, focus) ? focus : m_form, &rect);
+        at = {rect.left, rect.top};
+    }
+    // The menu's own message loop holds a run up while it is open, as the system menu does.
+    TrackPopupMenu(m_contextMenu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_form, nullptr);
+}
+
+std::filesystem::path TForm1::resultsPage() const
+{
+    return m_folder.path / "out" / "index.html";
+}
+
+void TForm1::openOrSay(const std::filesystem::path& path)
+{
+    // Without a program for it the user still learns where the folder or the page is.
+    if (!openOnDesktop(path))
+        showMessageBox(m_form, MB_ICONWARNING, kApplicationTitle, std::string(kCannotOpenText) + pathText(path));
 }
 
 void TForm1::sbStartClick()

@@ -35,6 +35,8 @@ public:
     HWND control(Control control) const { return m_controls[static_cast<std::size_t>(control)]; }
     /// The tooltip window that shows the controls' hints.
     HWND hints() const { return m_hints; }
+    /// The menu of a right click on the window or the menu key.
+    HMENU contextMenu() const { return m_contextMenu; }
 
     /// Hands one message to the window: dialog keys (Tab) first, then the window procedures.
     void dispatch(MSG& message);
@@ -66,12 +68,17 @@ private:
     /// Puts the run's latest panel texts and bar position on screen.
     void showPending();
     void close();
+    void showContextMenu(LPARAM screenPoint);
+    /// Opens the folder or the page with the system's program for it, or says that none could.
+    void openOrSay(const std::filesystem::path& path);
+    std::filesystem::path resultsPage() const;
 
     WorkFolder m_folder;
     InputLists m_lists;
     HWND m_form = nullptr;
     std::array<HWND, kControlCount> m_controls{};
     HWND m_hints = nullptr;
+    HMENU m_contextMenu = nullptr;
     HFONT m_windowFont = nullptr;
     std::array<HFONT, kControlCount> m_fonts{}; // a control's own font; null for the window's
     HWND m_lastFocus = nullptr;                  // given back when the window is activated again

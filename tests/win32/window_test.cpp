@@ -8,6 +8,7 @@
 #include "tests/support/cp1251.h"
 #include "tests/support/slow_lists.h"
 #include "tests/support/test_files.h"
+#include "win/desktop_open.h"
 #include "win/message_box.h"
 #include "win/shown_entry.h"
 #include "win/tform1.h"
@@ -496,6 +497,137 @@ TEST_F(Win32WindowTest, noSecondRunStartsInsideTheFirst)
     EXPECT_TRUE(returned);
     // ...and the one run ends with one closing message.
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Поиск завершен|Поиск соответствий завершен"}));
+}
+
+/// The window's context menu as it was seen while open.
+struct SeenMenu {
+    bool open = false;
+    POINT at{};
+    std::vector<std::wstring> texts;
+    std::vector<bool> enabled;
+};
+
+enum class MenuOpening { rightButton, menuKey };
+
+/// Opens the window's context menu as a right click on the window's face or the menu key on the
+/// focused list does, reads it while it is open, presses `keys` in it and returns once it is
+/// closed and what was chosen has been handled.
+SeenMenu useContextMenu(TForm1& form, MenuOpening opening, std::vector<WORD> keys)
+{
+    SeenMenu seen;
+    atFirstLook([&] {
+        const HWND popup = FindWindowW(L"#32768", nullptr);
+        seen.open = popup && IsWindowVisible(popup);
+        if (!seen.open)
+            return;
+        RECT rect;
+        GetWindowRect(popup, &rect);
+        seen.at = {rect.left, rect.top};
+        const HMENU menu = form.contextMenu();
+        for (int item = 0; item < GetMenuItemCount(menu); ++item) {
+            wchar_t text[128];
+            seen.texts.emplace_back(text, static_cast<std::size_t>(GetMenuStringW(menu, item, text, 128, MF_BYPOSITION)));
+            seen.enabled.push_back(!(GetMenuState(menu, item, MF_BYPOSITION) & MF_GRAYED));
+        }
+        // The menu's loop reads the keys from the queue, as it reads the keyboard's.
+        for (const WORD key : keys) {
+            PostMessageW(popup, WM_KEYDOWN, key, 0);
+            PostMessageW(popup, WM_KEYUP, key, 0);
+        }
+        if (keys.empty())
+            EndMenu();
+    });
+    if (opening == MenuOpening::rightButton) {
+        // The window's own handling of the button turns its release into the menu's request.
+        SendMessageW(form.handle(), WM_RBUTTONUP, 0, MAKELPARAM(256, 345));
+    } else {
+        // The menu key has no point: the focused control asks its parent for the menu.
+        SendMessageW(form.control(Control::lbFams), WM_CONTEXTMENU,
+                     reinterpret_cast<WPARAM>(form.control(Control::lbFams)), MAKELPARAM(-1, -1));
+    }
+    // The chosen command is posted to the window once the menu has closed.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        form.dispatch(message);
+    return seen;
+}
+
+class ContextMenuTest : public Win32WindowTest, public ::testing::WithParamInterface<MenuOpening> {
+protected:
+    std::vector<std::filesystem::path> m_opened;
+
+    void SetUp() override
+    {
+        Win32WindowTest::SetUp();
+        setDesktopOpener([this](const std::filesystem::path& path) {
+            m_opened.push_back(path);
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        setDesktopOpener({});
+        Win32WindowTest::TearDown();
+    }
+
+    /// Where the menu opens: at the click, or at the focused list.
+    static POINT expectedCorner(const TForm1& form, MenuOpening opening)
+    {
+        POINT at{256, 345};
+        if (opening == MenuOpening::rightButton) {
+            ClientToScreen(form.handle(), &at);
+            return at;
+        }
+        RECT rect;
+        GetWindowRect(form.control(Control::lbFams), &rect);
+        return {rect.left, rect.top};
+    }
+};
+
+TEST_P(ContextMenuTest, opensTheListsFolder)
+{
+    copyListFiles(kSmallFixture, m_dir.path());
+    auto form = openWindow();
+    const SeenMenu seen = useContextMenu(*form, GetParam(), {VK_DOWN, VK_RETURN});
+    ASSERT_TRUE(seen.open);
+    const POINT corner = expectedCorner(*form, GetParam());
+    EXPECT_EQ(seen.at.x, corner.x);
+    EXPECT_EQ(seen.at.y, corner.y);
+    EXPECT_EQ(seen.texts, (std::vector<std::wstring>{wideText(kOpenListsFolderText), wideText(kOpenResultsPageText)}));
+    // No run has written the results page yet.
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_opened, (std::vector<std::filesystem::path>{m_dir.path()}));
+    EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_P(ContextMenuTest, opensTheResultsPageOnceARunHasWrittenIt)
+{
+    copyListFiles(kSmallFixture, m_dir.path());
+    auto form = openWindow();
+    clickStart(*form);
+    m_shown.clear(); // the closing message
+    const SeenMenu seen = useContextMenu(*form, GetParam(), {VK_DOWN, VK_DOWN, VK_RETURN});
+    ASSERT_TRUE(seen.open);
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true}));
+    EXPECT_EQ(m_opened, (std::vector<std::filesystem::path>{m_dir.path() / "out" / "index.html"}));
+    EXPECT_TRUE(m_shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, ContextMenuTest, ::testing::Values(MenuOpening::rightButton, MenuOpening::menuKey),
+                         [](const ::testing::TestParamInfo<MenuOpening>& opening) {
+                             return opening.param == MenuOpening::rightButton ? "rightButton" : "menuKey";
+                         });
+
+TEST_F(Win32WindowTest, withoutAProgramToOpenItTheFolderIsNamed)
+{
+    setDesktopOpener([](const std::filesystem::path&) { return false; });
+    auto form = openWindow();
+    m_shown.clear(); // the missing lists
+    useContextMenu(*form, MenuOpening::rightButton, {VK_DOWN, VK_RETURN});
+    setDesktopOpener({});
+    ASSERT_EQ(shownTexts(), (std::vector<std::string>{"Morvane|Не удалось открыть " + pathText(m_dir.path())}));
+    EXPECT_EQ(m_shown[0].icon, static_cast<UINT>(MB_ICONWARNING));
 }
 
 struct StopCase {
