@@ -162,6 +162,14 @@ if [ -x "$window" ] && wanted window; then
     echo "capacity, lists off, from the window: $(sed -n 's/^window seconds //p' "$work/stdout") s," \
          "largest gap between event handlings $(sed -n 's/^largest event gap ms //p' "$work/stdout") ms"
     rm -rf "$work/capacity/out"
+    # The same run from the Win32 window under Wine, where it can be cross-built and run here.
+    if bench/windows.sh --no-lists "$work/capacity" >"$work/stdout" 2>"$work/stderr"; then
+        echo "capacity, lists off, from the Win32 window under Wine: $(sed -n 's/^window seconds //p' "$work/stdout") s," \
+             "largest gap between message handlings $(sed -n 's/^largest event gap ms //p' "$work/stdout") ms"
+    else
+        echo "capacity, lists off, from the Win32 window under Wine: not measured ($(tail -1 "$work/stderr"))"
+    fi
+    rm -rf "$work/capacity/out"
     # And over 1,000,000 surnames with one first name and one patronymic: mostly the list pages.
     "$tool" make-lists "$work/pages" 1000000 1 1
     rm -rf "$work/pages/out"

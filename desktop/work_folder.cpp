@@ -48,7 +48,12 @@ void prepareWorkFolder(const WorkFolder& folder)
         // A missing sample is left for loading the lists to report, with the list's path.
         if (!std::filesystem::exists(sample, error))
             continue;
-        if (std::filesystem::copy_file(sample, list, std::filesystem::copy_options::skip_existing, error)) {
+        // A list already there is never replaced. Asked first rather than left to skip_existing,
+        // which libstdc++ on Windows refuses with "File exists": without inode numbers there it
+        // takes any two files of one drive for the same file.
+        if (std::filesystem::exists(list, error))
+            continue;
+        if (!error && std::filesystem::copy_file(sample, list, error)) {
             // The installed samples are read-only; the user's copy is there to be edited.
             std::filesystem::permissions(list, std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add, error);

@@ -28,6 +28,8 @@ if(WIN32)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/packaging/windows/morvane.ico)
   set(CPACK_NSIS_INSTALLED_ICON_NAME morvane.exe)
   set(CPACK_PACKAGE_EXECUTABLES morvane Morvane)
+  # The shortcut's target lies where the programs are, not in CPack's default bin\.
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
   # Read by the installer script: NSIS makes 32-bit installers unless told otherwise.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)

@@ -12,10 +12,12 @@ packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 nlohmann-json3-dev fonts
 # x11-utils (xprop) start, click and inspect the installed window; dpkg-dev and file find the
 # package's dependencies; mingw-w64, GoogleTest's sources and Wine build the Windows programs and
 # run their tests, the i686 compiler builds the 32-bit ones, nsis their installers (wine32 is left
-# out: where the kernel runs no 32-bit programs, it would take the place of the 64-bit Wine); clang
+# out: where the kernel runs no 32-bit programs, it would take the place of the 64-bit Wine), and
+# x11-apps (xwd), netpbm and python3 measure the Win32 window on its screenshot; clang
 # builds the sanitizer tree with the fuzz targets; ccache keeps the test script's rebuilds short.
 tests=(libgtest-dev libcsv-dev desktop-file-utils appstream lintian xvfb xdotool x11-utils dpkg-dev file
-       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis googletest wine wine64 clang ccache)
+       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis googletest wine wine64 x11-apps netpbm python3
+       clang ccache)
 
 if [ "${1:-}" = --tests ]; then
     shift

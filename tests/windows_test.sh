@@ -21,8 +21,8 @@ done
 version=$(sed -n 's/^project(Morvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zip_holds=$'LICENSE\nREADME.md\nfams.txt\nmorvane-cli.exe\nmorvane.exe\nnames.txt\notch.txt'
 check_download() { # TREE ARCH KIND MACHINE, the last two as file(1) names them
-    local zip=$1/packages/morvane-$version-windows-$2.zip installer=$1/packages/morvane-$version-windows-$2.exe
-    local unpacked
+    local zip installer=$1/packages/morvane-$version-windows-$2.exe unpacked
+    zip=$(realpath "$1/packages/morvane-$version-windows-$2.zip")
     [ "$(cmake -E tar tf "$zip" | sort)" = "$zip_holds" ] || {
         echo "FAIL: $zip holds otherwise:"; cmake -E tar tf "$zip"; exit 1
     }
@@ -37,6 +37,7 @@ check_download() { # TREE ARCH KIND MACHINE, the last two as file(1) names them
 }
 check_download "$windows" x86_64 'PE32+ executable' x86-64
 zip64=$(realpath "$windows/packages/morvane-$version-windows-x86_64.zip")
+zip32=$(realpath "$windows32/packages/morvane-$version-windows-x86.zip")
 check_download "$windows32" x86 'PE32 executable' 'Intel 80386'
 
 # A Wine of its own for this run, set up once (about 10 s), headless: no display for its console.
@@ -55,16 +56,16 @@ trap cleanup EXIT
 wine wineboot --init >/dev/null 2>&1
 # The window's tests need a display; they run on one below.
 ctest --test-dir "$windows" --output-on-failure --timeout 600 -j"$(nproc)" -E '^win32_window_test$'
-# The x64 zip unpacked into a fresh folder, the fixture's lists in place of the samples.
-unpack_zip() { # DIR
-    mkdir "$1"
-    (cd "$1" && cmake -E tar xf "$zip64")
-    cp tests/fixtures/small/*.txt "$1"
+# A zip unpacked into a fresh folder, the fixture's lists in place of the samples.
+unpack_zip() { # ZIP DIR
+    mkdir "$2"
+    (cd "$2" && cmake -E tar xf "$1")
+    cp tests/fixtures/small/*.txt "$2"
 }
 # The zip's morvane-cli.exe on the fixture, in a folder with a Cyrillic name: the same pages,
 # byte for byte, and the summary in UTF-8.
 lists="$WINEPREFIX/drive_c/Списки"
-unpack_zip "$lists"
+unpack_zip "$zip64" "$lists"
 wine 'C:\Списки\morvane-cli.exe' --dir 'C:\Списки' >"$lists/summary"
 grep -qx 'Найдено соответствий: 4' "$lists/summary"
 for page in tests/fixtures/small/expected/*; do
@@ -77,16 +78,15 @@ if script -qec true /dev/null >/dev/null 2>&1; then
 fi
 echo "Windows: the tests pass under Wine and the zip's morvane-cli.exe writes the expected pages"
 
-# The x86 build runs where a 32-bit Wine can (wine32, and a kernel that runs 32-bit programs).
+# The x86 zip runs where a 32-bit Wine can (wine32, and a kernel that runs 32-bit programs).
 if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
     lists32="$WINEPREFIX/drive_c/x86"
-    mkdir -p "$lists32"
-    cp tests/fixtures/small/*.txt "$lists32"
-    wine "$windows32/bin/morvane-cli.exe" --dir 'C:\x86' >"$lists32/summary"
+    unpack_zip "$zip32" "$lists32"
+    wine 'C:\x86\morvane-cli.exe' --dir 'C:\x86' >"$lists32/summary"
     for page in tests/fixtures/small/expected/*; do
         cmp "$page" "$lists32/out/$(basename "$page")"
     done
-    echo "Windows x86: morvane-cli.exe writes the expected pages under a 32-bit Wine"
+    echo "Windows x86: the zip's morvane-cli.exe writes the expected pages under a 32-bit Wine"
 else
     echo "Windows x86: the programs, the zip and the installer built and checked as files, not run: no 32-bit Wine can run here (wine32 missing, or the kernel runs no 32-bit programs)"
 fi
@@ -103,11 +103,14 @@ DISPLAY=:$(cat "$scratch/display")
 export DISPLAY
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wineserver -w
+xdotool mousemove 0 0
 ctest --test-dir "$windows" --output-on-failure --timeout 600 -R '^win32_window_test$'
 
-# Waits for the window, clicks its start button with the mouse as a user would and waits for the
-# closing message; the pages in OUT must then be the fixture's, byte for byte. The program is
-# ended with its window (Wine names its process in _NET_WM_PID).
+# Waits for the window, holds a screenshot of it to the layout table (tests/win32/measure_window.py),
+# clicks its start button with the mouse as a user would and waits for the closing message; the
+# pages in OUT must then be the fixture's, byte for byte. The program is ended with its window
+# (Wine names its process in _NET_WM_PID). The pointer is left outside the window, where it
+# shows no hint over the controls; the window opens away from the corner.
 readonly client_width=730 client_height=399
 run_from_click() { # WHERE OUT
     local window box
@@ -123,6 +126,13 @@ run_from_click() { # WHERE OUT
     eval "$(xdotool getwindowgeometry --shell "$window")"
     border=$(((WIDTH - client_width) / 2))
     top=$((HEIGHT - client_height - border))
+    # Once the window has drawn itself, within 20 s.
+    for attempt in $(seq 100); do
+        xwd -id "$window" -silent | xwdtopnm 2>/dev/null >"$scratch/window.ppm"
+        tests/win32/measure_window.py "$scratch/window.ppm" "$border" "$top" >"$scratch/measured" && break
+        [ "$attempt" -lt 100 ] || { echo "FAIL: the window $1 is not drawn as its table says:"; cat "$scratch/measured"; exit 1; }
+        sleep 0.2
+    done
     # The middle of the start button.
     xdotool mousemove $((X + border + 492)) $((Y + top + 344)) click 1
     box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Поиск завершен$' | head -1) || {
@@ -132,7 +142,9 @@ run_from_click() { # WHERE OUT
     for page in tests/fixtures/small/expected/*; do
         cmp "$page" "$2/$(basename "$page")"
     done
-    xdotool key --window "$box" Return
+    # The box takes Return as it goes down; by a key's release it may be gone.
+    xdotool keydown --window "$box" Return
+    xdotool mousemove 0 0
     kill "$(xdotool getwindowpid "$window")"
     timeout 60 wineserver -w
 }
@@ -141,7 +153,7 @@ run_from_click() { # WHERE OUT
 # one named in Cyrillic.
 for folder in plain 'Окно с пробелом'; do
     dir="$WINEPREFIX/drive_c/$folder"
-    unpack_zip "$dir"
+    unpack_zip "$zip64" "$dir"
     (cd "$dir" && exec wine morvane.exe) >/dev/null 2>&1 &
     app=$!
     run_from_click "in $folder" "$dir/out"
@@ -170,7 +182,11 @@ wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || {
     echo "FAIL: the installation is not in Add/Remove Programs"
     exit 1
 }
-wine start /unix "$programs/Morvane/Morvane.lnk" >/dev/null 2>&1
+# start.exe returns once the program is started, or stays with an error box where it cannot be.
+timeout 60 wine start /unix "$programs/Morvane/Morvane.lnk" >/dev/null 2>&1 || {
+    echo "FAIL: the Start-menu shortcut starts no program"
+    exit 1
+}
 run_from_click "from the Start menu" "$appdata/Morvane/out"
 wine "$installed/Uninstall.exe" /S
 # The uninstaller runs on from a copy of itself, which ends with the last Wine process.

@@ -736,6 +736,26 @@ INSTANTIATE_TEST_SUITE_P(Folders, WorkFolderTest,
                                            FolderCase{"installed", false, true, false}),
                          CaseName());
 
+// The user's folder is filled in at every start of an installed window: from the second on, its
+// lists are there already.
+TEST(PrepareWorkFolder, fillsInWhatIsMissingAndReplacesNothing)
+{
+    TempDir scratch;
+    const std::filesystem::path samples = scratch.path() / "samples";
+    const std::filesystem::path own = scratch.path() / "own";
+    std::filesystem::create_directories(samples);
+    std::filesystem::create_directories(own);
+    copyListFiles(kSmallFixture, samples);
+    writeListFile(own / "names.txt", {"my own"});
+
+    prepareWorkFolder({own, samples});
+    prepareWorkFolder({own, samples});
+
+    EXPECT_EQ(readFile(own / "names.txt"), "my own\r\n");
+    EXPECT_TRUE(readFile(own / "fams.txt") == readFile(kSmallFixture / "fams.txt"));
+    EXPECT_TRUE(readFile(own / "otch.txt") == readFile(kSmallFixture / "otch.txt"));
+}
+
 TEST(UserDataFolder, isMorvaneInTheLocalApplicationData)
 {
     const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
