@@ -11,13 +11,11 @@ windows=$1
 windows32=$1-i686
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 scripts/package-windows.sh "$windows" "${launcher[@]}"
-for exe in "$windows"/bin/morvane.exe "$windows32"/bin/morvane.exe; do
-    file "$exe" | grep -q '(GUI)' || { echo "FAIL: $exe is no GUI program: $(file "$exe")"; exit 1; }
-done
 
 # The downloads of both architectures, named with the version and the architecture: each zip
-# holds the programs with the samples beside them, the readme and the licence, and nothing else;
-# the installer is a program of its architecture.
+# holds the programs with the samples beside them, the readme and the licence, and nothing else,
+# its morvane.exe a GUI program and its morvane-cli.exe a console one of the architecture; the
+# installer is a GUI program of the architecture too.
 version=$(sed -n 's/^project(Morvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zip_holds=$'LICENSE\nREADME.md\nfams.txt\nmorvane-cli.exe\nmorvane.exe\nnames.txt\notch.txt'
 check_download() { # TREE ARCH KIND MACHINE, the last two as file(1) names them
