@@ -524,7 +524,8 @@ SeenMenu useContextMenu(TForm1& form, MenuOpening opening, std::vector<WORD> key
         GetWindowRect(popup, &rect);
         seen.at = {rect.left, rect.top};
         const HMENU menu = form.contextMenu();
-        for (UINT item = 0; item < static_cast<UINT>(GetMenuItemCount(menu)); ++item) {
+        for (int place = 0; place < GetMenuItemCount(menu); ++place) {
+            const auto item = static_cast<UINT>(place);
             wchar_t text[128];
             seen.texts.emplace_back(text, static_cast<std::size_t>(GetMenuStringW(menu, item, text, 128, MF_BYPOSITION)));
             seen.enabled.push_back(!(GetMenuState(menu, item, MF_BYPOSITION) & MF_GRAYED));
