@@ -324,7 +324,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (reinterpret_cast<HMENU>(wParam) == m_contextMenu) {
             std::error_code ignored;
             const bool written = std::filesystem::is_regular_file(resultsPage(), ignored);
-            EnableMenuItem(m_contextMenu, kOpenResultsPageCommand, MF_BYCOMMAND | (written ? MF_ENABLED : MF_GRAYED));
+            const auto state = static_cast<UINT>(written ? MF_ENABLED : MF_GRAYED); // the flags are long
+            EnableMenuItem(m_contextMenu, kOpenResultsPageCommand, MF_BYCOMMAND | state);
             return 0;
         }
         break;
