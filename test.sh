@@ -11,8 +11,10 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh --tests
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-# Paths inside the tree are hashed as relative ones, so that two clones share their objects.
+# Paths inside the tree are hashed as relative ones, and the folder a debug build runs in not at
+# all, so that two clones share their objects (their debug information names the first clone).
 export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # The tests keep to their own temporary folders; those that share the installed tree say so.
 jobs=$(nproc)
