@@ -73,7 +73,8 @@ int plainWrite(const std::filesystem::path& file, long long bytes)
 {
     const std::string chunk(1 << 16, 'x');
     const auto start = Clock::now();
-    morvane::TextFile out(file, morvane::TextFile::Mode::replace);
+    const morvane::Folder folder = morvane::Folder::holding(file);
+    morvane::TextFile out(folder, file.filename(), morvane::TextFile::Mode::replace);
     for (long long left = bytes; left > 0; left -= static_cast<long long>(chunk.size()))
         out.write(std::string_view(chunk).substr(0, static_cast<std::size_t>(std::min(left, static_cast<long long>(chunk.size())))));
     out.close();

@@ -123,7 +123,8 @@ InputLists makeLists(const std::filesystem::path& dataDir, std::size_t fams, std
 
 void writeListFile(const std::filesystem::path& path, const NameList& entries)
 {
-    TextFile file(path, TextFile::Mode::replace);
+    const Folder folder = Folder::holding(path);
+    TextFile file(folder, path.filename(), TextFile::Mode::replace);
     for (const std::string_view entry : entries)
         file.writeLine(entry);
     file.close();

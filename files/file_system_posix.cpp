@@ -15,18 +15,18 @@ namespace morvane {
 
 namespace {
 
-
 int descriptor(std::intptr_t handle)
 {
     return static_cast<int>(handle);
 }
 
-// Opens without following a link at the name, and without waiting on a FIFO or a device.
-int openNoFollow(const std::filesystem::path& path, int flags, mode_t mode = 0)
+// Opens a name in the folder `folder` without following a link at it, and without waiting on a
+// FIFO or a device.
+int openNoFollow(int folder, const std::filesystem::path& name, int flags, mode_t mode = 0)
 {
     int fd = -1;
     do
-        fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -56,18 +56,6 @@ void requireRegularFile(int fd, std::string_view action, const std::filesystem::
 FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber)
 {
     return fileError(action, path, std::strerror(errorNumber));
-}
-
-PathKind pathKind(const std::filesystem::path& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? PathKind::absent : PathKind::other;
-    if (S_ISREG(status.st_mode))
-        return PathKind::regularFile;
-    if (S_ISLNK(status.st_mode))
-        return PathKind::link;
-    return S_ISDIR(status.st_mode) ? PathKind::directory : PathKind::other;
 }
 
 void openStandardDescriptors()
@@ -127,85 +115,6 @@ OutputName resolveOutputName(const std::filesystem::path& name)
     return {OutputName::Kind::file, target};
 }
 
-std::optional<std::string> notOwnPlainFile(const std::filesystem::path& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    if (S_ISLNK(status.st_mode))
-        return "it is a link";
-    if (!S_ISREG(status.st_mode))
-        return "it is not a regular file";
-    if (status.st_uid != ::geteuid())
-        return "it is another user's file";
-    if (status.st_nlink != 1)
-        return "it is a file with " + std::to_string(status.st_nlink) + " links";
-    return std::nullopt;
-}
-
-int deletionRefusal(const std::filesystem::path& path)
-{
-    // Root may delete anything a mount lets it; the attempt tells the rest.
-    if (::geteuid() == 0)
-        return 0;
-    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return errno;
-    struct stat folderStatus {};
-    struct stat fileStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(path.c_str(), &fileStatus) != 0)
-        return 0;
-    if ((folderStatus.st_mode & S_ISVTX) && fileStatus.st_uid != ::geteuid() && folderStatus.st_uid != ::geteuid())
-        return EPERM;
-    return 0;
-}
-
-void removeFile(const std::filesystem::path& path)
-{
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        throw fileError("Cannot delete", path, errno);
-}
-
-void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        throw fileError("Cannot create", to, errno);
-}
-
-void createFolder(const std::filesystem::path& path)
-{
-    if (::mkdir(path.c_str(), 0777) == 0)
-        return;
-    const int error = errno;
-    struct stat status {};
-    if (error == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return;
-    std::string message = "Cannot create folder \"" + pathText(path) + "\". ";
-    message += std::strerror(error == EEXIST ? ENOTDIR : error);
-    throw FileError(message);
-}
-
-OpenFile OpenFile::createNew(std::filesystem::path path)
-{
-    const int fd = openNoFollow(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        throw fileError("Cannot create", path, errno);
-    return OpenFile(std::move(path), fd);
-}
-
-OpenFile OpenFile::createTemporary(std::filesystem::path path, std::filesystem::path& temporary)
-{
-    for (;;) {
-        temporary = temporaryNameFor(path);
-        const int fd = openNoFollow(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0)
-            return OpenFile(std::move(path), fd);
-        // Whatever holds the name, another run's file or something planted, is left alone.
-        if (errno != EEXIST)
-            throw fileError("Cannot create", path, errno);
-    }
-}
-
 OpenFile OpenFile::openStream(std::filesystem::path path)
 {
     int fd = -1;
@@ -223,15 +132,6 @@ OpenFile OpenFile::standardOutput(std::filesystem::path name)
     if (fd < 0)
         throw fileError("Cannot open", name, errno);
     return OpenFile(std::move(name), fd);
-}
-
-OpenFile OpenFile::openForAppending(std::filesystem::path path)
-{
-    const int fd = openNoFollow(path, O_WRONLY | O_APPEND);
-    if (fd < 0)
-        throw fileError("Cannot open", path, errno);
-    requireRegularFile(fd, "Cannot open", path);
-    return OpenFile(std::move(path), fd);
 }
 
 OpenFile OpenFile::openForReading(std::filesystem::path path)
@@ -300,14 +200,135 @@ void OpenFile::close()
         throw fileError("Cannot write", m_path, errno);
 }
 
-FolderLock::FolderLock(const std::filesystem::path& folder)
+Folder Folder::create(std::filesystem::path path)
+{
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+        throw FileError("Cannot create folder \"" + pathText(path) + "\". " + std::strerror(errno));
+    // A link at the name is followed, once: the folder it leads to is the one held from now on.
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw FileError("Cannot create folder \"" + pathText(path) + "\". " + std::strerror(errno));
+    return Folder(std::move(path), fd);
+}
+
+Folder Folder::holding(const std::filesystem::path& file)
+{
+    std::filesystem::path path = file.parent_path();
+    int fd = -1;
+    do
+        fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw fileError("Cannot create", file, errno);
+    return Folder(std::move(path), fd);
+}
+
+PathKind Folder::kindOf(const std::filesystem::path& name) const
+{
+    struct stat status {};
+    if (::fstatat(descriptor(m_handle), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? PathKind::absent : PathKind::other;
+    if (S_ISREG(status.st_mode))
+        return PathKind::regularFile;
+    if (S_ISLNK(status.st_mode))
+        return PathKind::link;
+    return S_ISDIR(status.st_mode) ? PathKind::directory : PathKind::other;
+}
+
+std::optional<FileIdentity> Folder::identityOf(const std::filesystem::path& name) const
+{
+    struct stat status {};
+    if (::fstatat(descriptor(m_handle), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::optional<std::string> Folder::notOwnPlainFile(const std::filesystem::path& name) const
+{
+    struct stat status {};
+    if (::fstatat(descriptor(m_handle), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    if (S_ISLNK(status.st_mode))
+        return "it is a link";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    if (status.st_uid != ::geteuid())
+        return "it is another user's file";
+    if (status.st_nlink != 1)
+        return "it is a file with " + std::to_string(status.st_nlink) + " links";
+    return std::nullopt;
+}
+
+int Folder::deletionRefusal(const std::filesystem::path& name) const
+{
+    // Root may delete anything a mount lets it; the attempt tells the rest.
+    if (::geteuid() == 0)
+        return 0;
+    if (::faccessat(descriptor(m_handle), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::fstat(descriptor(m_handle), &folderStatus) != 0
+        || ::fstatat(descriptor(m_handle), name.c_str(), &fileStatus, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    if ((folderStatus.st_mode & S_ISVTX) && fileStatus.st_uid != ::geteuid() && folderStatus.st_uid != ::geteuid())
+        return EPERM;
+    return 0;
+}
+
+void Folder::removeFile(const std::filesystem::path& name) const
+{
+    if (::unlinkat(descriptor(m_handle), name.c_str(), 0) != 0 && errno != ENOENT)
+        throw fileError("Cannot delete", pathOf(name), errno);
+}
+
+void Folder::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) const
+{
+    if (::renameat(descriptor(m_handle), from.c_str(), descriptor(m_handle), to.c_str()) != 0)
+        throw fileError("Cannot create", pathOf(to), errno);
+}
+
+OpenFile Folder::createNew(const std::filesystem::path& name) const
+{
+    const int fd = openNoFollow(descriptor(m_handle), name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        throw fileError("Cannot create", pathOf(name), errno);
+    return OpenFile(pathOf(name), fd);
+}
+
+OpenFile Folder::createTemporary(const std::filesystem::path& name, std::filesystem::path& temporary) const
+{
+    for (;;) {
+        temporary = temporaryNameFor(name);
+        const int fd = openNoFollow(descriptor(m_handle), temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0)
+            return OpenFile(pathOf(name), fd);
+        // Whatever holds the name, another run's file or something planted, is left alone.
+        if (errno != EEXIST)
+            throw fileError("Cannot create", pathOf(name), errno);
+    }
+}
+
+OpenFile Folder::openForAppending(const std::filesystem::path& name) const
+{
+    const int fd = openNoFollow(descriptor(m_handle), name, O_WRONLY | O_APPEND);
+    if (fd < 0)
+        throw fileError("Cannot open", pathOf(name), errno);
+    requireRegularFile(fd, "Cannot open", pathOf(name));
+    return OpenFile(pathOf(name), fd);
+}
+
+FolderLock::FolderLock(const Folder& folder)
     : m_lockFile([&folder] {
-        const std::filesystem::path path = folder / ".morvane.lock";
-        const int fd = openNoFollow(path, O_RDWR | O_CREAT, 0666);
+        const std::filesystem::path name = ".morvane.lock";
+        const int fd = openNoFollow(descriptor(folder.m_handle), name, O_RDWR | O_CREAT, 0666);
         if (fd < 0)
-            throw fileError("Cannot create", path, errno);
-        requireRegularFile(fd, "Cannot create", path);
-        return OpenFile(path, fd);
+            throw fileError("Cannot create", folder.pathOf(name), errno);
+        requireRegularFile(fd, "Cannot create", folder.pathOf(name));
+        return OpenFile(folder.pathOf(name), fd);
     }())
 {
     int result = 0;
@@ -317,7 +338,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder)
     if (result == 0)
         return;
     if (errno == EWOULDBLOCK)
-        throw FileError("Another run is writing " + pathText(folder));
+        throw FileError("Another run is writing " + pathText(folder.path()));
     throw fileError("Cannot lock", m_lockFile.path(), errno);
 }
 

@@ -15,7 +15,6 @@ namespace morvane {
 
 namespace {
 
-
 HANDLE native(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -41,14 +40,30 @@ std::string systemReason(DWORD error)
     return reason.empty() ? "Error " + std::to_string(error) : reason;
 }
 
+PathKind kindAt(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::absent : PathKind::other;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return PathKind::link;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::directory : PathKind::regularFile;
+}
+
 // A folder where a file is wanted is refused as "access denied"; it is told as what it is.
 FileError lastError(std::string_view action, const std::filesystem::path& path)
 {
     const DWORD error = GetLastError();
-    if (error == ERROR_ACCESS_DENIED && pathKind(path) == PathKind::directory)
+    if (error == ERROR_ACCESS_DENIED && kindAt(path) == PathKind::directory)
         return fileError(action, path, "Is a directory");
     return fileError(action, path, systemReason(error));
 }
+
+// A page is written and told by its identity: without the right to read its attributes, Wine gives
+// its volume as 0, so that it never matches the file its name leads to.
+constexpr DWORD kWriteAndIdentify = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
 
 // A link at the name is opened as the link itself (and then refused as no regular file), never
 // followed to its target.
@@ -76,23 +91,55 @@ void requireRegularFile(HANDLE handle, std::string_view action, const std::files
     throw fileError(action, path, "It is not a regular file");
 }
 
+std::optional<std::string> notOwnPlainFileAt(const std::filesystem::path& path)
+{
+    switch (kindAt(path)) {
+    case PathKind::absent:
+        return std::nullopt;
+    case PathKind::link:
+        return "it is a link";
+    case PathKind::regularFile:
+        break;
+    default:
+        return "it is not a regular file";
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (known && info.nNumberOfLinks != 1)
+        return "it is a file with " + std::to_string(info.nNumberOfLinks) + " links";
+    return std::nullopt;
+}
+
+int deletionRefusalAt(const std::filesystem::path&)
+{
+    return 0;
+}
+
+// The folder's handle, shared with no one who would delete: while it is open, the folder can be
+// neither renamed nor deleted.
+HANDLE openFolderHandle(const std::filesystem::path& path)
+{
+    return CreateFileW(path.empty() ? L"." : path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool isFolder(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 } // namespace
 
 FileError fileError(std::string_view action, const std::filesystem::path& path, int errorNumber)
 {
     return fileError(action, path, std::strerror(errorNumber));
-}
-
-PathKind pathKind(const std::filesystem::path& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::absent : PathKind::other;
-    }
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return PathKind::link;
-    return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::directory : PathKind::regularFile;
 }
 
 void openStandardDescriptors()
@@ -126,85 +173,6 @@ OutputName resolveOutputName(const std::filesystem::path& name)
     return {OutputName::Kind::file, name};
 }
 
-std::optional<std::string> notOwnPlainFile(const std::filesystem::path& path)
-{
-    switch (pathKind(path)) {
-    case PathKind::absent:
-        return std::nullopt;
-    case PathKind::link:
-        return "it is a link";
-    case PathKind::regularFile:
-        break;
-    default:
-        return "it is not a regular file";
-    }
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (known && info.nNumberOfLinks != 1)
-        return "it is a file with " + std::to_string(info.nNumberOfLinks) + " links";
-    return std::nullopt;
-}
-
-int deletionRefusal(const std::filesystem::path&)
-{
-    return 0;
-}
-
-void removeFile(const std::filesystem::path& path)
-{
-    // DeleteFileW removes a link itself, never its target, and refuses a folder.
-    if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw lastError("Cannot delete", path);
-}
-
-void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        throw lastError("Cannot create", to);
-}
-
-void createFolder(const std::filesystem::path& path)
-{
-    if (CreateDirectoryW(path.c_str(), nullptr))
-        return;
-    const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES
-        && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return;
-    throw FileError("Cannot create folder \"" + pathText(path) + "\". "
-                    + (error == ERROR_ALREADY_EXISTS ? std::string(std::strerror(ENOTDIR)) : systemReason(error)));
-}
-
-OpenFile OpenFile::createNew(std::filesystem::path path)
-{
-    // CREATE_NEW fails on any name that exists, a link included.
-    const HANDLE handle = openHandle(path, GENERIC_WRITE, CREATE_NEW);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw lastError("Cannot create", path);
-    return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
-}
-
-OpenFile OpenFile::createTemporary(std::filesystem::path path, std::filesystem::path& temporary)
-{
-    for (;;) {
-        temporary = temporaryNameFor(path);
-        const HANDLE handle = openHandle(temporary, GENERIC_WRITE, CREATE_NEW);
-        if (handle != INVALID_HANDLE_VALUE)
-            return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
-        // Whatever holds the name, another run's file or something planted, is left alone.
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            throw fileError("Cannot create", path, systemReason(error));
-    }
-}
-
 OpenFile OpenFile::openStream(std::filesystem::path path)
 {
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -221,15 +189,6 @@ OpenFile OpenFile::standardOutput(std::filesystem::path name)
                          DUPLICATE_SAME_ACCESS))
         throw lastError("Cannot open", name);
     return OpenFile(std::move(name), reinterpret_cast<std::intptr_t>(handle));
-}
-
-OpenFile OpenFile::openForAppending(std::filesystem::path path)
-{
-    const HANDLE handle = openHandle(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw lastError("Cannot open", path);
-    requireRegularFile(handle, "Cannot open", path);
-    return OpenFile(std::move(path), reinterpret_cast<std::intptr_t>(handle));
 }
 
 OpenFile OpenFile::openForReading(std::filesystem::path path)
@@ -297,9 +256,114 @@ void OpenFile::close()
         throw lastError("Cannot write", m_path);
 }
 
-FolderLock::FolderLock(const std::filesystem::path& folder)
+Folder Folder::create(std::filesystem::path path)
+{
+    const auto failure = [&path](const std::string& reason) {
+        return FileError("Cannot create folder \"" + pathText(path) + "\". " + reason);
+    };
+    if (!CreateDirectoryW(path.c_str(), nullptr)) {
+        if (const DWORD error = GetLastError(); error != ERROR_ALREADY_EXISTS)
+            throw failure(systemReason(error));
+    }
+    const HANDLE handle = openFolderHandle(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw failure(systemReason(GetLastError()));
+    if (!isFolder(handle)) {
+        CloseHandle(handle);
+        throw failure(std::strerror(ENOTDIR));
+    }
+    return Folder(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+}
+
+Folder Folder::holding(const std::filesystem::path& file)
+{
+    std::filesystem::path path = file.parent_path();
+    const HANDLE handle = openFolderHandle(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw lastError("Cannot create", file);
+    if (!isFolder(handle)) {
+        CloseHandle(handle);
+        throw fileError("Cannot create", file, std::strerror(ENOTDIR));
+    }
+    return Folder(std::move(path), reinterpret_cast<std::intptr_t>(handle));
+}
+
+PathKind Folder::kindOf(const std::filesystem::path& name) const
+{
+    return kindAt(pathOf(name));
+}
+
+std::optional<FileIdentity> Folder::identityOf(const std::filesystem::path& name) const
+{
+    const HANDLE handle = openHandle(pathOf(name), FILE_READ_ATTRIBUTES, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::optional<std::string> Folder::notOwnPlainFile(const std::filesystem::path& name) const
+{
+    return notOwnPlainFileAt(pathOf(name));
+}
+
+int Folder::deletionRefusal(const std::filesystem::path& name) const
+{
+    return deletionRefusalAt(pathOf(name));
+}
+
+void Folder::removeFile(const std::filesystem::path& name) const
+{
+    // DeleteFileW removes a link itself, never its target, and refuses a folder.
+    if (!DeleteFileW(pathOf(name).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw lastError("Cannot delete", pathOf(name));
+}
+
+void Folder::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) const
+{
+    if (!MoveFileExW(pathOf(from).c_str(), pathOf(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        throw lastError("Cannot create", pathOf(to));
+}
+
+OpenFile Folder::createNew(const std::filesystem::path& name) const
+{
+    // CREATE_NEW fails on any name that exists, a link included.
+    const HANDLE handle = openHandle(pathOf(name), kWriteAndIdentify, CREATE_NEW);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw lastError("Cannot create", pathOf(name));
+    return OpenFile(pathOf(name), reinterpret_cast<std::intptr_t>(handle));
+}
+
+OpenFile Folder::createTemporary(const std::filesystem::path& name, std::filesystem::path& temporary) const
+{
+    for (;;) {
+        temporary = temporaryNameFor(name);
+        const HANDLE handle = openHandle(pathOf(temporary), kWriteAndIdentify, CREATE_NEW);
+        if (handle != INVALID_HANDLE_VALUE)
+            return OpenFile(pathOf(name), reinterpret_cast<std::intptr_t>(handle));
+        // Whatever holds the name, another run's file or something planted, is left alone.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            throw fileError("Cannot create", pathOf(name), systemReason(error));
+    }
+}
+
+OpenFile Folder::openForAppending(const std::filesystem::path& name) const
+{
+    const HANDLE handle = openHandle(pathOf(name), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw lastError("Cannot open", pathOf(name));
+    requireRegularFile(handle, "Cannot open", pathOf(name));
+    return OpenFile(pathOf(name), reinterpret_cast<std::intptr_t>(handle));
+}
+
+FolderLock::FolderLock(const Folder& folder)
     : m_lockFile([&folder] {
-        const std::filesystem::path path = folder / ".morvane.lock";
+        const std::filesystem::path path = folder.pathOf(".morvane.lock");
         const HANDLE handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
         if (handle == INVALID_HANDLE_VALUE)
             throw lastError("Cannot create", path);
@@ -312,7 +376,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder)
                    MAXDWORD, &whole))
         return;
     if (GetLastError() == ERROR_LOCK_VIOLATION)
-        throw FileError("Another run is writing " + pathText(folder));
+        throw FileError("Another run is writing " + pathText(folder.path()));
     throw lastError("Cannot lock", m_lockFile.path());
 }
 

@@ -8,52 +8,46 @@ namespace morvane {
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
 // Writes are collected up to this size, so that a page of a million short lines takes a few
 // hundred system calls.
 constexpr std::size_t kCollectLimit = 1 << 16;
 
-OpenFile openIn(const std::filesystem::path& path, TextFile::Mode mode, std::filesystem::path& temporary)
+OpenFile openIn(const Folder& folder, const std::filesystem::path& name, TextFile::Mode mode,
+                std::filesystem::path& temporary)
 {
     switch (mode) {
     case TextFile::Mode::create:
-        return OpenFile::createNew(path);
+        return folder.createNew(name);
     case TextFile::Mode::append:
-        return OpenFile::openForAppending(path);
+        return folder.openForAppending(name);
     case TextFile::Mode::replace:
         break;
     }
-    return OpenFile::createTemporary(path, temporary);
+    return folder.createTemporary(name, temporary);
 }
 
-// On an error path: the error that ended the run is the one to report, and the next run
-// removes what is left.
-void removeLeftover(const std::filesystem::path& temporary)
+// On an error path: the error that ended the run is the one to report.
+void removeLeftover(const Folder& folder, const std::filesystem::path& temporary)
 {
     try {
-        removeFile(temporary);
+        folder.removeFile(temporary);
     } catch (const FileError&) {
     }
 }
 
 } // namespace
 
-std::filesystem::path temporaryNameFor(const std::filesystem::path& path)
+std::filesystem::path temporaryNameFor(const std::filesystem::path& name)
 {
     thread_local std::mt19937_64 random{std::random_device{}()};
     char suffix[17];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    std::filesystem::path name = ".";
-    name += path.filename();
-    name += ".";
-    name += suffix;
-    name += ".part";
-    return path.parent_path() / name;
+    std::filesystem::path temporary = ".";
+    temporary += name;
+    temporary += ".";
+    temporary += suffix;
+    temporary += ".part";
+    return temporary;
 }
 
 std::string pathText(const std::filesystem::path& path)
@@ -77,12 +71,18 @@ FileError fileError(std::string_view action, const std::filesystem::path& path, 
     return FileError(message);
 }
 
-TextFile::TextFile(std::filesystem::path path, Mode mode)
-    : m_path(std::move(path))
-    , m_file(openIn(m_path, mode, m_temporary))
+TextFile::TextFile(const Folder& folder, std::filesystem::path name, Mode mode)
+    : m_folder(&folder)
+    , m_name(std::move(name))
+    , m_path(folder.pathOf(m_name))
+    , m_file(openIn(folder, m_name, mode, m_temporary))
     , m_ownFile(mode != Mode::append)
     , m_awaitingPlace(mode == Mode::replace)
 {
+    // Taken while the file has the name it was made with: Wine gives an open file that has been
+    // renamed since no volume.
+    if (m_ownFile)
+        m_identity = m_file->identity();
     m_collected.reserve(kCollectLimit);
 }
 
@@ -98,7 +98,7 @@ TextFile::~TextFile()
 {
     if (m_awaitingPlace && m_file) {
         m_file.reset();
-        removeLeftover(m_temporary);
+        removeLeftover(*m_folder, m_temporary);
     }
 }
 
@@ -169,7 +169,7 @@ void TextFile::flush()
 void TextFile::putInPlace()
 {
     flush();
-    replaceFile(m_temporary, m_path);
+    m_folder->replaceFile(m_temporary, m_name);
     m_awaitingPlace = false;
 }
 
@@ -179,20 +179,16 @@ void TextFile::close()
     OpenFile file = std::move(*m_file);
     m_file.reset();
     try {
+        file.close();
         // A file that has had its name the whole time must have it still: written into a file
         // that is gone, its lines would be lost without a word.
-        // Not on Windows yet: there (under Wine, at least) the index renamed into place while open
-        // is known by its name as another file than by its handle.
-        const bool checked = m_ownFile && !m_awaitingPlace && !kWindows;
-        const std::optional<FileIdentity> identity = checked ? std::optional(file.identity()) : std::nullopt;
-        file.close();
         if (m_awaitingPlace)
-            replaceFile(m_temporary, m_path);
-        else if (identity && identityOf(m_path) != identity)
+            m_folder->replaceFile(m_temporary, m_name);
+        else if (m_ownFile && m_folder->identityOf(m_name) != m_identity)
             throw fileError("Cannot write", m_path, "It was deleted or replaced during the run");
     } catch (const FileError&) {
         if (m_awaitingPlace)
-            removeLeftover(m_temporary);
+            removeLeftover(*m_folder, m_temporary);
         throw;
     }
     m_awaitingPlace = false;

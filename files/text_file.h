@@ -20,9 +20,9 @@ public:
         replace, ///< written under a temporary name beside it and renamed over the name when closed
     };
 
-    /// A file of the run's own: after a write error it ends with its last whole line, and errors
-    /// name `path`, never a temporary name.
-    TextFile(std::filesystem::path path, Mode mode);
+    /// A file of the run's own, `name` in `folder`, which must outlive it: after a write error it
+    /// ends with its last whole line, and errors name its path, never a temporary name.
+    TextFile(const Folder& folder, std::filesystem::path name, Mode mode);
     /// An output that is written where it is (standard output, a FIFO, a device): nothing is
     /// renamed or cut back.
     explicit TextFile(OpenFile stream);
@@ -51,9 +51,12 @@ private:
     /// Hands bytes to the file; after an error the file of the run's own ends with its last whole line.
     void writeOut(std::string_view bytes);
 
+    const Folder* m_folder = nullptr; // none for an output written where it is
+    std::filesystem::path m_name;     // in m_folder
     std::filesystem::path m_path;
     std::filesystem::path m_temporary; // a replacement's name until it is put in place; set by m_file's opening
     std::optional<OpenFile> m_file;    // empty once closed
+    std::optional<FileIdentity> m_identity; // of a file of the run's own
     std::string m_collected;
     std::uintmax_t m_written = 0;    // bytes handed to the file
     std::uintmax_t m_wholeLines = 0; // of those, the ones up to the end of the last whole line

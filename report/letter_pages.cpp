@@ -62,21 +62,22 @@ std::string notWrittenInto(const std::string& why)
 
 } // namespace
 
-std::filesystem::path letterFilePath(const std::filesystem::path& outDir, std::size_t code)
+std::filesystem::path letterFileName(std::size_t code)
 {
-    return outDir / ("fam_nam_sur_" + std::to_string(code) + ".html");
+    return "fam_nam_sur_" + std::to_string(code) + ".html";
 }
 
-void requireFileName(const std::filesystem::path& path)
+void requireFileName(const Folder& out, const std::filesystem::path& name)
 {
-    switch (pathKind(path)) {
+    const std::filesystem::path path = out.pathOf(name);
+    switch (out.kindOf(name)) {
     case PathKind::absent:
         return;
     case PathKind::regularFile:
     case PathKind::link:
         // In a shared (sticky) folder: another user's file, or a link to a file elsewhere.
-        if (const std::optional<std::string> why = notOwnPlainFile(path)) {
-            if (const int refusal = deletionRefusal(path); refusal != 0)
+        if (const std::optional<std::string> why = out.notOwnPlainFile(name)) {
+            if (const int refusal = out.deletionRefusal(name); refusal != 0)
                 throw fileError("Cannot delete", path, std::strerror(refusal) + (": " + notWrittenInto(*why)));
         }
         return;
@@ -88,17 +89,17 @@ void requireFileName(const std::filesystem::path& path)
     throw fileError("Cannot create", path, "It is not a regular file");
 }
 
-OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::function<void(const std::string&)>& warn)
+OldPages clearLetterFiles(const Folder& out, const std::function<void(const std::string&)>& warn)
 {
     for (std::size_t code = 0; code < 256; ++code)
-        requireFileName(letterFilePath(outDir, code));
+        requireFileName(out, letterFileName(code));
     OldPages oldPages;
     for (std::size_t code = 0; code < 256; ++code) {
         try {
-            removeFile(letterFilePath(outDir, code));
+            out.removeFile(letterFileName(code));
         } catch (const FileError& error) {
             // What the permissions did not tell, such as a file marked immutable.
-            if (const std::optional<std::string> why = notOwnPlainFile(letterFilePath(outDir, code)))
+            if (const std::optional<std::string> why = out.notOwnPlainFile(letterFileName(code)))
                 throw FileError(error.what() + (": " + notWrittenInto(*why)));
             oldPages.set(code);
             if (warn)
@@ -130,8 +131,8 @@ void appendMatchLine(std::string& out, std::string_view combination, Method meth
     appendLine(out, room, escapedStart, breakdownStart, startSum, combination.substr(1), method);
 }
 
-LetterPages::LetterPages(std::filesystem::path outDir, OldPages oldPages, int target)
-    : m_outDir(std::move(outDir))
+LetterPages::LetterPages(const Folder& out, OldPages oldPages, int target)
+    : m_out(out)
     , m_oldPages(oldPages)
     , m_target(target)
 {
@@ -172,7 +173,7 @@ void LetterPages::add(std::string_view rest, Method method, const SourceLines&)
         appendLine(page.pending, m_lineRoom, m_prefix.escaped, prefixBreakdown(method), m_prefix.sums[method], rest,
                    method);
     } catch (const std::bad_alloc&) {
-        throw fileError("Cannot write", letterFilePath(m_outDir, code), "Not enough memory");
+        throw fileError("Cannot write", m_out.pathOf(letterFileName(code)), "Not enough memory");
     }
     if (page.pending.size() >= kPendingLimit)
         writePending(code);
@@ -194,19 +195,19 @@ OpenFile& LetterPages::open(std::size_t code)
         --m_openCount;
         file.close();
     }
-    const std::filesystem::path path = letterFilePath(m_outDir, code);
+    const std::filesystem::path name = letterFileName(code);
     if (page.identity || m_oldPages.test(code)) {
-        OpenFile file = OpenFile::openForAppending(path);
+        OpenFile file = m_out.openForAppending(name);
         const FileIdentity identity = file.identity();
         // The page is written only as the very file it was: one put in its place meanwhile is not.
         if (page.identity && identity != *page.identity)
-            throw fileError("Cannot open", path, "It was replaced by another file during the run");
+            throw fileError("Cannot open", m_out.pathOf(name), "It was replaced by another file during the run");
         if (!page.identity)
             page.written = file.size();
         page.identity = identity;
         page.file = std::move(file);
     } else {
-        page.file = OpenFile::createNew(path);
+        page.file = m_out.createNew(name);
         page.identity = page.file->identity();
     }
     ++m_openCount;

@@ -17,14 +17,14 @@
 
 namespace morvane {
 
-/// out/fam_nam_sur_<code>.html, the page of the matches whose folded first byte is `code`.
-std::filesystem::path letterFilePath(const std::filesystem::path& outDir, std::size_t code);
+/// fam_nam_sur_<code>.html, the page of the matches whose folded first byte is `code`.
+std::filesystem::path letterFileName(std::size_t code);
 
-/// Raises "Cannot create file" naming `path` when the name is taken by anything but a file or a
-/// link (a folder, a FIFO), which a run would neither delete nor write through; and "Cannot
-/// delete file" when it holds what the folder's permissions keep this user from deleting and is
-/// no plain file of the user's own with one link, which a run would not write into either.
-void requireFileName(const std::filesystem::path& path);
+/// Raises "Cannot create file" naming the file when `name` in `out` is taken by anything but a
+/// file or a link (a folder, a FIFO), which a run would neither delete nor write through; and
+/// "Cannot delete file" when it holds what the folder's permissions keep this user from deleting
+/// and is no plain file of the user's own with one link, which a run would not write into either.
+void requireFileName(const Folder& out, const std::filesystem::path& name);
 
 /// Pages of an earlier run that could not be deleted, by code.
 using OldPages = std::bitset<256>;
@@ -32,7 +32,7 @@ using OldPages = std::bitset<256>;
 /// Deletes all 256 possible pages, files or links, never anything they point to; a name that
 /// is taken by anything else raises an error before anything is deleted. A page that cannot be
 /// deleted is passed over: its code is in the result and `warn` is told why.
-OldPages clearLetterFiles(const std::filesystem::path& outDir, const std::function<void(const std::string&)>& warn = {});
+OldPages clearLetterFiles(const Folder& out, const std::function<void(const std::string&)>& warn = {});
 
 /// Appends the two lines a new page starts with, each with its CR LF; `target` is the sum the
 /// run searches for.
@@ -50,7 +50,8 @@ class LetterPages : public MatchWriter {
 public:
     static constexpr int kOpenPages = 16;
 
-    LetterPages(std::filesystem::path outDir, OldPages oldPages = {}, int target = kMatchTarget);
+    /// `out` must outlive the pages.
+    explicit LetterPages(const Folder& out, OldPages oldPages = {}, int target = kMatchTarget);
     /// After an error: hands to the files what they still take, so that nothing recorded is lost.
     ~LetterPages() override;
     LetterPages(const LetterPages&) = delete;
@@ -90,7 +91,7 @@ private:
     /// The prefix's part of the Breakdown under `method`, made at its first use.
     const std::string& prefixBreakdown(Method method);
 
-    std::filesystem::path m_outDir;
+    const Folder& m_out;
     OldPages m_oldPages;
     int m_target;
     std::array<Page, 256> m_pages;

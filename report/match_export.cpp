@@ -44,7 +44,9 @@ void appendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
-TextFile openExport(const std::filesystem::path& name, std::span<const std::filesystem::path> lists)
+/// `folder` is set to the folder of an export that is a file.
+TextFile openExport(const std::filesystem::path& name, std::span<const std::filesystem::path> lists,
+                    std::optional<Folder>& folder)
 {
     const OutputName output = resolveOutputName(name);
     switch (output.kind) {
@@ -61,7 +63,8 @@ TextFile openExport(const std::filesystem::path& name, std::span<const std::file
                 throw fileError("Cannot create", name, "It is one of the lists the run reads");
         }
     }
-    return TextFile(output.path, TextFile::Mode::replace);
+    folder = Folder::holding(output.path);
+    return TextFile(*folder, output.path.filename(), TextFile::Mode::replace);
 }
 
 } // namespace
@@ -74,7 +77,7 @@ ExportFormat exportFormatOf(const std::filesystem::path& file)
 MatchExport::MatchExport(const std::filesystem::path& file, ExportFormat format,
                          std::span<const std::filesystem::path> lists)
     : m_format(format)
-    , m_out(openExport(file, lists))
+    , m_out(openExport(file, lists, m_folder))
     , m_jsonLine(std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json{
           {"combination", ""}, {"method", 0}, {"sum_v1", 0}, {"sum_v2", 0}, {"sum_v3", 0}, {"letter", ""},
           {"letter_code", 0}, {"surname_line", 0}, {"first_name_line", 0}, {"patronymic_line", 0}}))

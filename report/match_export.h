@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,7 @@ private:
     void appendJsonLine(std::string_view rest, Method method, const SourceLines& lines);
 
     ExportFormat m_format;
+    std::optional<Folder> m_folder; // the folder of an export that is a file, held while it is written
     TextFile m_out;
     std::string m_pending;
     std::int64_t m_count = 0;

@@ -130,9 +130,9 @@ void addSumRules(std::string& page, Method method)
 
 } // namespace
 
-std::filesystem::path methodPagePath(const std::filesystem::path& outDir, Method method)
+std::filesystem::path methodPageName(Method method)
 {
-    return outDir / (std::string(methodTag(method)) + "_d.htm");
+    return std::string(methodTag(method)) + "_d.htm";
 }
 
 std::string methodPage(Method method)
@@ -149,21 +149,23 @@ std::string methodPage(Method method)
     return page;
 }
 
-void writeMissingMethodPages(const std::filesystem::path& outDir)
+void writeMissingMethodPages(const Folder& out)
 {
     for (const Method method : kMethods) {
-        const std::filesystem::path path = methodPagePath(outDir, method);
-        std::error_code unknown;
-        if (std::filesystem::symlink_status(path, unknown).type() != std::filesystem::file_type::not_found)
+        const std::filesystem::path name = methodPageName(method);
+        if (out.kindOf(name) != PathKind::absent)
             continue;
-        TextFile file(path, TextFile::Mode::create);
+        TextFile file(out, name, TextFile::Mode::create);
         try {
             file.write(methodPage(method));
             file.close();
         } catch (const FileError&) {
             // Created here, so removing it harms no one; the next run tries again.
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
+            try {
+                out.removeFile(name);
+            } catch (const FileError&) {
+                // The write error is the one to report.
+            }
             throw;
         }
     }

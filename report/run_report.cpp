@@ -25,11 +25,11 @@ void writingPage(const std::filesystem::path& path, const Write& write)
 }
 
 // The page replaces the old one only once it is whole.
-void writeListPage(const std::filesystem::path& path, const std::string& pageHead, std::string_view heading,
+void writeListPage(const Folder& out, std::string_view name, const std::string& pageHead, std::string_view heading,
                    const NameList& entries, const std::function<void()>& betweenPieces)
 {
-    writingPage(path, [&] {
-        TextFile page(path, TextFile::Mode::replace);
+    writingPage(out.pathOf(name), [&] {
+        TextFile page(out, name, TextFile::Mode::replace);
         std::string head = pageHead;
         head += "<body><center><h2>";
         head += heading;
@@ -75,16 +75,16 @@ std::string countLine(std::string_view before, std::int64_t count, std::string_v
 
 } // namespace
 
-void checkReportNames(const std::filesystem::path& outDir)
+void checkReportNames(const Folder& out)
 {
-    requireFileName(outDir / "index.html");
+    requireFileName(out, "index.html");
     for (const std::string_view page : kListPages)
-        requireFileName(outDir / page);
+        requireFileName(out, page);
 }
 
-RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
-                     const NameList& otchs, int target, const std::function<void()>& betweenPieces)
-    : m_index(outDir / "index.html", TextFile::Mode::replace)
+RunReport::RunReport(const Folder& out, const NameList& fams, const NameList& names, const NameList& otchs,
+                     int target, const std::function<void()>& betweenPieces)
+    : m_index(out, "index.html", TextFile::Mode::replace)
 {
     const std::string head = pageHead(target);
     writingPage(m_index.path(), [&] {
@@ -95,9 +95,9 @@ RunReport::RunReport(const std::filesystem::path& outDir, const NameList& fams, 
     // killed leaves a page that can be read, and the old one no longer fits the pages anyway.
     m_index.putInPlace();
 
-    writeListPage(outDir / kListPages[0], head, cp1251("Использованные фамилии:"), fams, betweenPieces);
-    writeListPage(outDir / kListPages[1], head, cp1251("Использованные имена:"), names, betweenPieces);
-    writeListPage(outDir / kListPages[2], head, cp1251("Использованные отчества:"), otchs, betweenPieces);
+    writeListPage(out, kListPages[0], head, cp1251("Использованные фамилии:"), fams, betweenPieces);
+    writeListPage(out, kListPages[1], head, cp1251("Использованные имена:"), names, betweenPieces);
+    writeListPage(out, kListPages[2], head, cp1251("Использованные отчества:"), otchs, betweenPieces);
 }
 
 void RunReport::finish(const ReportSummary& summary)

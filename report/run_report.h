@@ -14,7 +14,7 @@
 namespace morvane {
 
 /// Raises an error when a name the report writes is taken by anything but a file or a link.
-void checkReportNames(const std::filesystem::path& outDir);
+void checkReportNames(const Folder& out);
 
 /// What the index page sums up at the end of a run.
 struct ReportSummary {
@@ -29,10 +29,11 @@ struct ReportSummary {
 /// The index page stays open from the start of a run to its summary.
 class RunReport {
 public:
-    /// Creates out/index.html with its first lines, and writes fams.htm, names.htm and surs.htm,
-    /// each headed by `target`, the sum the run searches for. `betweenPieces` is called between
-    /// pieces of the writing, each a fraction of a millisecond, so that a window can stay awake.
-    RunReport(const std::filesystem::path& outDir, const NameList& fams, const NameList& names,
+    /// Creates index.html in `out` (which must outlive the report) with its first lines, and writes
+    /// fams.htm, names.htm and surs.htm, each headed by `target`, the sum the run searches for.
+    /// `betweenPieces` is called between pieces of the writing, each a fraction of a millisecond,
+    /// so that a window can stay awake.
+    RunReport(const Folder& out, const NameList& fams, const NameList& names,
               const NameList& otchs, int target = kMatchTarget, const std::function<void()>& betweenPieces = {});
 
     /// Writes the summary into the index page and closes it.

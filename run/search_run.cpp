@@ -51,7 +51,6 @@ SearchRun::SearchRun(RunWindow& window)
 RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& workFolder, const RunOptions& options)
 {
     m_target = options.target;
-    const std::filesystem::path outDir = workFolder / "out";
 
     m_stopRequested = false;
     m_result = {};
@@ -76,23 +75,24 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
         }
         // Nothing is deleted before the folder is locked and every page name is known to be free
         // of folders and the like.
-        createFolder(outDir);
-        const FolderLock lock(outDir);
-        checkReportNames(outDir);
+        // Held open from here on: every page goes into this very folder, whatever is renamed meanwhile.
+        const Folder out = Folder::create(workFolder / "out");
+        const FolderLock lock(out);
+        checkReportNames(out);
         const OldPages oldPages =
-            clearLetterFiles(outDir, [this](const std::string& warning) { m_window.showWarning(warning); });
+            clearLetterFiles(out, [this](const std::string& warning) { m_window.showWarning(warning); });
 
         m_window.setProgressPosition(0);
         m_window.setProgressMinimum(0);
         m_window.setProgressMaximum(static_cast<std::int64_t>(lists.fams.size()));
         // The list pages are written whole: a stop asked for meanwhile ends the run after them.
         Pacer listPacer(kEventInterval);
-        RunReport report(outDir, lists.fams, lists.names, lists.otchs, m_target, [&] {
+        RunReport report(out, lists.fams, lists.names, lists.otchs, m_target, [&] {
             if (listPacer.due())
                 letWindowWork(0);
         });
 
-        LetterPages pages(outDir, oldPages, m_target);
+        LetterPages pages(out, oldPages, m_target);
         std::vector<MatchWriter*> writers;
         if (options.matchPages)
             writers.push_back(&pages);
@@ -110,7 +110,7 @@ RunResult SearchRun::run(const InputLists& lists, const std::filesystem::path& w
         const MatchCounts& counts = m_result.counts;
         report.finish({lists.fams.size(), lists.names.size(), lists.otchs.size(), counts.total, counts.byLetter});
         pages.close();
-        writeMissingMethodPages(outDir);
+        writeMissingMethodPages(out);
         if (matchExport)
             matchExport->finish(!finished);
     } catch (...) {

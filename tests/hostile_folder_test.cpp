@@ -346,6 +346,50 @@ INSTANTIATE_TEST_SUITE_P(
                     GoneIndexCase{"Replaced", "echo other >\"$out/other\"; mv \"$out/other\" \"$out/index.html\""}),
     CaseName());
 
+// out/ renamed while a run writes, and another folder or a link to one put in its place: the run
+// keeps writing into the folder it opened, and nothing lands in the new one. It is stopped right
+// after, as Ctrl+C would: a stopped run still writes its summary and the method pages.
+struct SwappedOutCase {
+    const char* name;
+    const char* script; // done while the run is paused; $moved is where out/ goes, $other a folder elsewhere
+};
+
+void PrintTo(const SwappedOutCase& swap, std::ostream* out)
+{
+    *out << swap.name;
+}
+
+class SwappedOutTest : public testing::TestWithParam<SwappedOutCase> {};
+
+TEST_P(SwappedOutTest, TheRunEndsInTheFolderItOpened)
+{
+    TempDir dir;
+    TempDir other;
+    writeDenseMatchLists(dir.path());
+    writeFile(other.path() / "victim", kVictim);
+    const fs::path moved = dir.path() / "moved";
+    const int status = runScript("moved='" + moved.string() + "'; other='" + other.path().string()
+                                     + "'; \"$cli\" --dir \"$dir\" >/dev/null & run=$!; " + kWaitForFirstPage
+                                     + "kill -STOP $run; " + GetParam().script
+                                     + "; kill -TERM $run; kill -CONT $run; wait $run",
+                                 dir.path());
+
+    EXPECT_EQ(status, 128 + SIGTERM) << "stopped by its signal, after everything is written";
+    EXPECT_EQ(fileNames(other.path()), std::set<std::string>{"victim"});
+    EXPECT_EQ(readFile(other.path() / "victim"), kVictim);
+    if (!fs::is_symlink(dir.path() / "out"))
+        EXPECT_EQ(fileNames(dir.path() / "out"), std::set<std::string>{}) << "the folder put in out/'s place";
+    for (const char* page : {"index.html", "fams.htm", "names.htm", "surs.htm", "v1_d.htm", "v2_d.htm", "v3_d.htm"})
+        EXPECT_TRUE(readFile(moved / page).ends_with("</body></html>\r\n")) << page;
+    expectIndexAgreesWithPages(moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidRun, SwappedOutTest,
+    testing::Values(SwappedOutCase{"AFolderInItsPlace", "mv \"$out\" \"$moved\"; mkdir \"$out\""},
+                    SwappedOutCase{"ALinkInItsPlace", "mv \"$out\" \"$moved\"; ln -s \"$other\" \"$out\""}),
+    CaseName());
+
 // With standard error closed, descriptor 2 is no file the run opens later (the lock, a page):
 // the notes go nowhere, and the lock stays empty.
 TEST(ClosedStandardErrorTest, TheNotesLandInNoFileOfTheRun)

@@ -33,7 +33,7 @@ protected:
 class MethodPageTest : public MethodPagesTest, public testing::WithParamInterface<Method> {
 protected:
     int method() const { return static_cast<int>(GetParam()); }
-    std::string page() const { return readFile(methodPagePath(out(), GetParam())); }
+    std::string page() const { return readFile(out() / methodPageName(GetParam())); }
 };
 
 TEST_P(MethodPageTest, IsAWholePageInTheFormatOfTheOthers)

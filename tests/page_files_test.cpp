@@ -34,10 +34,45 @@ std::size_t openDescriptors()
 #endif
 }
 
+// A folder renamed while it is held, another put in its place: what is made, replaced and deleted
+// through it stays in the folder that was opened. Windows does not let a held folder be renamed.
+TEST(FolderTest, ItsFilesStayInTheFolderThatWasOpenedWhateverIsRenamedMeanwhile)
+{
+    TempDir dir;
+    const fs::path out = dir.path() / "out";
+    const Folder folder = Folder::create(out);
+    writeFile(out / "old.html", "old");
+    std::error_code renamed;
+    fs::rename(out, dir.path() / "moved", renamed);
+#ifdef _WIN32
+    ASSERT_TRUE(renamed) << "a held folder was renamed";
+    const fs::path opened = out;
+#else
+    ASSERT_FALSE(renamed) << renamed.message();
+    fs::create_directory(out);
+    writeFile(out / "old.html", "someone else's");
+    const fs::path opened = dir.path() / "moved";
+#endif
+    OpenFile page = folder.createNew("page.html");
+    page.write("page");
+    page.close();
+    TextFile index(folder, "index.html", TextFile::Mode::replace);
+    index.writeLine("index");
+    index.close();
+    folder.removeFile("old.html");
+
+    EXPECT_EQ(fileNames(opened), (std::set<std::string>{"index.html", "page.html"}));
+    EXPECT_EQ(readFile(opened / "page.html"), "page");
+    EXPECT_EQ(readFile(opened / "index.html"), "index\r\n");
+    if (opened != out)
+        EXPECT_EQ(fileNames(out), std::set<std::string>{"old.html"}) << "the folder put in its place is left alone";
+}
+
 TEST(TextFileTest, AClosedFileCannotBeWrittenOrClosedAgain)
 {
     TempDir dir;
-    TextFile file(dir.path() / "page.html", TextFile::Mode::create);
+    const Folder folder = Folder::create(dir.path());
+    TextFile file(folder, "page.html", TextFile::Mode::create);
     file.writeLine("one");
     file.close();
     EXPECT_THROW(file.writeLine("two"), std::logic_error);
@@ -52,8 +87,9 @@ TEST(TextFileTest, ANewFileIsNeverOpenedThroughAnExistingName)
     TempDir dir;
     writeFile(dir.path() / "victim", "kept");
     fs::create_symlink(dir.path() / "victim", dir.path() / "page.html");
+    const Folder folder = Folder::create(dir.path());
     try {
-        TextFile file(dir.path() / "page.html", TextFile::Mode::create);
+        TextFile file(folder, "page.html", TextFile::Mode::create);
         ADD_FAILURE() << "a link at the name is followed";
     } catch (const FileError& error) {
         EXPECT_EQ(error.what(), "Cannot create file \"" + (dir.path() / "page.html").string() + "\". File exists");
@@ -66,8 +102,9 @@ TEST(TextFileTest, AReplacementTakesTheNameOnlyWhenItIsWhole)
     TempDir dir;
     const fs::path page = dir.path() / "fams.htm";
     writeFile(page, "old");
+    const Folder folder = Folder::create(dir.path());
     {
-        TextFile unfinished(page, TextFile::Mode::replace);
+        TextFile unfinished(folder, "fams.htm", TextFile::Mode::replace);
         unfinished.writeLine("new");
         unfinished.flush();
         EXPECT_EQ(readFile(page), "old") << "the old page stays readable while the new one is written";
@@ -75,7 +112,7 @@ TEST(TextFileTest, AReplacementTakesTheNameOnlyWhenItIsWhole)
     EXPECT_EQ(readFile(page), "old");
     EXPECT_EQ(fileNames(dir.path()), std::set<std::string>{"fams.htm"}) << "no temporary file is left";
 
-    TextFile replacement(page, TextFile::Mode::replace);
+    TextFile replacement(folder, "fams.htm", TextFile::Mode::replace);
     replacement.writeLine("new");
     replacement.close();
     EXPECT_EQ(readFile(page), "new\r\n");
@@ -89,10 +126,11 @@ TEST(LetterPagesTest, ManyLettersTakingTurnsKeepFewFilesOpenAndLoseNoLine)
     TempDir dir;
     const int letters = 3 * LetterPages::kOpenPages;
     std::vector<std::string> expected(256);
+    const Folder folder = Folder::create(dir.path());
     const std::size_t before = openDescriptors();
     std::size_t mostOpen = 0;
     {
-        LetterPages pages(dir.path());
+        LetterPages pages(folder);
         for (int round = 0; round < 5; ++round) {
             for (int letter = 0; letter < letters; ++letter) {
                 const std::string combination = std::string(1, static_cast<char>('!' + letter)) + " x y" + std::to_string(round);
@@ -112,7 +150,7 @@ TEST(LetterPagesTest, ManyLettersTakingTurnsKeepFewFilesOpenAndLoseNoLine)
     EXPECT_EQ(openDescriptors(), before);
     for (int letter = 0; letter < letters; ++letter) {
         const auto code = static_cast<std::size_t>('!' + letter);
-        EXPECT_EQ(readFile(letterFilePath(dir.path(), code)), expected[code] + "</body></html>\r\n") << code;
+        EXPECT_EQ(readFile(dir.path() / letterFileName(code)), expected[code] + "</body></html>\r\n") << code;
     }
 }
 
@@ -138,7 +176,8 @@ TEST_P(SwappedPageTest, IsAnErrorAndTheOtherFileIsLeftAlone)
     TempDir elsewhere;
     const fs::path victim = elsewhere.path() / "victim";
     writeFile(victim, "kept");
-    LetterPages pages(dir.path());
+    const Folder folder = Folder::create(dir.path());
+    LetterPages pages(folder);
     addMatch(pages, "! x y", Method::v1);
     pages.flush();
     // As many other letters as may be open: the first page is closed to make room.
@@ -146,7 +185,7 @@ TEST_P(SwappedPageTest, IsAnErrorAndTheOtherFileIsLeftAlone)
         addMatch(pages, std::string(1, static_cast<char>('!' + letter)) + " x y", Method::v1);
         pages.flush();
     }
-    const fs::path page = letterFilePath(dir.path(), '!');
+    const fs::path page = dir.path() / letterFileName('!');
     GetParam().swap(page, victim);
     addMatch(pages, "! x z", Method::v1);
     try {

@@ -41,8 +41,10 @@ TEST(ListPagesTest, AskBetweenPiecesOfTheirWritingAndKeepTheirBytes)
     const NameList otchs(1, toCp1251("Павлович"));
     TempDir asked, unasked;
     int asks = 0;
-    RunReport(asked.path(), fams, names, otchs, kMatchTarget, [&] { ++asks; }).finish({});
-    RunReport(unasked.path(), fams, names, otchs).finish({});
+    const Folder askedFolder = Folder::create(asked.path());
+    const Folder unaskedFolder = Folder::create(unasked.path());
+    RunReport(askedFolder, fams, names, otchs, kMatchTarget, [&] { ++asks; }).finish({});
+    RunReport(unaskedFolder, fams, names, otchs).finish({});
 
     EXPECT_GE(asks, 1000 / 256 + 100'000 / (1 << 14)) << "once every 256 entries and every 16 KB of an entry";
     for (const char* page : {"fams.htm", "names.htm", "surs.htm"})

@@ -106,7 +106,7 @@ TEST_P(SingleCombinationTest, IsCountedOnceUnderTheFirstMethodThatGives666)
     if (c.method) {
         EXPECT_EQ(counts.byLetter[c.letter], 1);
     }
-    EXPECT_EQ(std::filesystem::exists(letterFilePath(outDir(), c.letter)), c.method != 0);
+    EXPECT_EQ(std::filesystem::exists(outDir() / letterFileName(c.letter)), c.method != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +176,7 @@ TEST_F(SearchRunTest, CombinationsAreCutToTheirFirst255Bytes)
 
         runOn({{c.fam}, {c.first}, {c.otch}});
         EXPECT_EQ(run.counts().total, 1);
-        const std::string page = readFile(letterFilePath(outDir(), 'X'));
+        const std::string page = readFile(outDir() / letterFileName('X'));
         EXPECT_NE(page.find("<li><b>" + c.combination + "</b>"), std::string::npos);
     }
 }
@@ -271,7 +271,7 @@ TEST_F(SearchRunTest, WithTheListsOffNoLetterPageIsWritten)
     run.run({cp1251List({"Иванов"}), cp1251List({"Иван"}), cp1251List({"Павлович"})}, dir.path(),
             {.matchPages = false, .exportFile = {}});
     EXPECT_EQ(run.counts().byLetter[0xC8], 1);
-    EXPECT_FALSE(std::filesystem::exists(letterFilePath(outDir(), 0xC8)));
+    EXPECT_FALSE(std::filesystem::exists(outDir() / letterFileName(0xC8)));
 }
 
 TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
@@ -295,7 +295,7 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
         const bool outIsFolder = std::filesystem::is_directory(outDir());
         if (outIsFolder) {
             writeFile(outDir() / "index.html", "old index");
-            writeFile(letterFilePath(outDir(), 0xC0), "old page");
+            writeFile(outDir() / letterFileName(0xC0), "old page");
         }
         window.log.clear();
 
@@ -315,7 +315,7 @@ TEST_F(SearchRunTest, AFileErrorEndsTheRunAndLeavesTheWindowIdle)
             << "no closing message after an error";
         if (outIsFolder) {
             EXPECT_EQ(readFile(outDir() / "index.html"), "old index") << "the run stops before it deletes or writes";
-            EXPECT_EQ(readFile(letterFilePath(outDir(), 0xC0)), "old page");
+            EXPECT_EQ(readFile(outDir() / letterFileName(0xC0)), "old page");
         }
     }
 }
@@ -329,7 +329,7 @@ TEST_F(SearchRunTest, ALinkPlantedAtAPageDuringTheRunIsNeverFollowed)
     const std::filesystem::path victim = elsewhere.path() / "thesis.txt";
     writeFile(victim, "the user's own text");
     // At the first match (under И), a link at the page of the second one (under С).
-    const std::filesystem::path page = letterFilePath(outDir(), 0xD1);
+    const std::filesystem::path page = outDir() / letterFileName(0xD1);
     window.onProcessEvents = [&] {
         if (std::filesystem::is_directory(outDir()) && !std::filesystem::is_symlink(page))
             std::filesystem::create_symlink(victim, page);
@@ -341,9 +341,28 @@ TEST_F(SearchRunTest, ALinkPlantedAtAPageDuringTheRunIsNeverFollowed)
         EXPECT_EQ(error.what(), "Cannot create file \"" + page.string() + "\". File exists");
     }
     EXPECT_EQ(readFile(victim), "the user's own text");
-    const std::string before = readFile(letterFilePath(outDir(), 0xC8));
+    const std::string before = readFile(outDir() / letterFileName(0xC8));
     EXPECT_NE(before.find("<li><b>"), std::string::npos) << "the page before keeps its line";
     EXPECT_TRUE(before.ends_with("\r\n"));
+}
+
+// The index is held open from its first lines to the summary. Deleted meanwhile, its lines would
+// go into a file no one can see: the run ends with an error naming it, on every system.
+TEST_F(SearchRunTest, AnIndexDeletedDuringTheRunIsAnErrorNamingIt)
+{
+    const std::filesystem::path index = outDir() / "index.html";
+    bool deleted = false;
+    window.onProcessEvents = [&] {
+        if (!deleted && std::filesystem::exists(index))
+            deleted = std::filesystem::remove(index);
+    };
+    try {
+        runOn({cp1251List({"Емельянов"}), cp1251List({"Степан"}), cp1251List({"Юрьевич"})});
+        ADD_FAILURE() << "the run ends as if its index were there";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), "Cannot write file \"" + pathText(index) + "\". It was deleted or replaced during the run");
+    }
+    EXPECT_TRUE(deleted);
 }
 
 TEST(PanelTextTest, KeepsItsCountInStep)

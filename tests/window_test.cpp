@@ -627,7 +627,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_shown.size(), std::size_t{1});
         QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
-        const QString page = QString::fromStdString(letterFilePath(m_dir->path() / "out", kDenseMatchLetter).string());
+        const QString page = QString::fromStdString((m_dir->path() / "out" / letterFileName(kDenseMatchLetter)).string());
         QCOMPARE(m_shown[0].text, "Cannot write file \"" + page + "\". File too large.");
         QVERIFY(readFile(m_dir->path() / "out" / "index.html").ends_with("\r\n"));
         QVERIFY2(control(*form, "sbStart")->isVisible(), "the window is idle again");
@@ -639,7 +639,7 @@ private Q_SLOTS:
         writeDenseMatchLists(m_dir->path());
         auto form = openWindow();
         closeOnSignals(*form);
-        const std::filesystem::path page = letterFilePath(m_dir->path() / "out", kDenseMatchLetter);
+        const std::filesystem::path page = m_dir->path() / "out" / letterFileName(kDenseMatchLetter);
         // Sent once the run is writing matches, looked for at each handling of the window's events.
         std::function<void()> once;
         once = [&] {
@@ -725,7 +725,7 @@ private Q_SLOTS:
         // page, then runs morvane-cli on the same folder and cancels.
         std::function<void()> once;
         once = [&] {
-            if (!std::filesystem::exists(letterFilePath(out, kDenseMatchLetter))) {
+            if (!std::filesystem::exists(out / letterFileName(kDenseMatchLetter))) {
                 QTimer::singleShot(0, form.get(), once);
                 return;
             }
@@ -741,7 +741,7 @@ private Q_SLOTS:
         QCOMPARE(cliStatus, 1);
         QCOMPARE(readFile(err), "morvane-cli: Another run is writing " + out.string() + "\n");
         QCOMPARE(shownTexts(), (std::vector<QString>{"Поиск завершен|Поиск соответствий завершен"}));
-        QVERIFY2(std::filesystem::exists(letterFilePath(out, kDenseMatchLetter)), "the refused run deleted nothing");
+        QVERIFY2(std::filesystem::exists(out / letterFileName(kDenseMatchLetter)), "the refused run deleted nothing");
         QVERIFY(readFile(out / "index.html").ends_with("</body></html>\r\n"));
     }
 

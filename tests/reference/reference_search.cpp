@@ -180,7 +180,7 @@ std::int64_t referenceRun(const InputLists& lists, const std::filesystem::path& 
             appendToFile(letterPage(outDir, code), kEnd);
     }
     // The method pages hold no run's data: the program's own, which have tests of their own.
-    writeMissingMethodPages(outDir);
+    writeMissingMethodPages(Folder::create(outDir));
     return total;
 }
 

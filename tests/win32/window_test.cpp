@@ -464,7 +464,7 @@ TEST_F(Win32WindowTest, theCheckBoxOffWritesNoLetterPages)
     ASSERT_EQ(SendMessageW(form->control(Control::cbLog), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     clickStart(*form);
     EXPECT_EQ(panelText(form->control(Control::StatusBar1), 0), L"\tНайдено соответствий: 4");
-    EXPECT_FALSE(std::filesystem::exists(letterFilePath(m_dir.path() / "out", 0xC8)));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "out" / letterFileName(0xC8)));
     EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "out" / "index.html"));
 }
 
