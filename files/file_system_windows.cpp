@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <aclapi.h>
+#include <winioctl.h>
 
 namespace morvane {
 
@@ -91,6 +96,143 @@ void requireRegularFile(HANDLE handle, std::string_view action, const std::files
     throw fileError(action, path, "It is not a regular file");
 }
 
+// The C library here has no text for ELOOP; these are glibc's words.
+constexpr std::string_view kLinkLoop = "Too many levels of symbolic links";
+
+// The head of the reparse data of a symbolic link or a junction: only the driver kit's headers
+// declare it. A symbolic link's names follow a flags word, a junction's follow at once.
+struct LinkReparseHead {
+    DWORD tag;
+    WORD dataLength;
+    WORD reserved;
+    WORD substituteOffset;
+    WORD substituteLength;
+    WORD printOffset;
+    WORD printLength;
+};
+
+// The name the symbolic link or junction at `path` holds (a relative one taken from the link's
+// folder); none where `path` is no such link. The link is read rather than opened through, so
+// that one whose file is missing still leads to its name.
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    // DWORD-aligned, as the data is.
+    std::vector<DWORD> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE / sizeof(DWORD));
+    DWORD got = 0;
+    const bool link = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)
+                      && (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                      && (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)
+                      && DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                         static_cast<DWORD>(data.size() * sizeof(DWORD)), &got, nullptr)
+                      && got >= sizeof(LinkReparseHead);
+    CloseHandle(handle);
+    if (!link)
+        return std::nullopt;
+    LinkReparseHead head{};
+    std::memcpy(&head, data.data(), sizeof head);
+    const bool symbolic = head.tag == IO_REPARSE_TAG_SYMLINK;
+    DWORD flags = 0;
+    if (symbolic)
+        std::memcpy(&flags, reinterpret_cast<const char*>(data.data()) + sizeof head, sizeof flags);
+    const std::size_t names = sizeof head + (symbolic ? sizeof flags : 0);
+    // The printed name is the one the user gave; the substitute one is the system's (\??\C:\...).
+    const bool printed = head.printLength > 0;
+    const std::size_t offset = names + (printed ? head.printOffset : head.substituteOffset);
+    const std::size_t length = printed ? head.printLength : head.substituteLength;
+    if (offset + length > got)
+        return std::nullopt;
+    std::wstring name(length / sizeof(wchar_t), L'\0');
+    std::memcpy(name.data(), reinterpret_cast<const char*>(data.data()) + offset, length);
+    if (!printed && name.starts_with(L"\\??\\"))
+        name[1] = L'\\';
+    if (symbolic && (flags & SYMLINK_FLAG_RELATIVE))
+        return path.parent_path() / name;
+    return std::filesystem::path(name);
+}
+
+// The name of the named pipe `path` names, as the pipe's handle gives it ("\name" of
+// "\\.\pipe\name"); none for anything else. A pipe is told by its name: opening one to look at it
+// would take the instance its writer is waiting on.
+std::optional<std::wstring> pipeNameOf(const std::filesystem::path& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), size, full.data(), nullptr));
+    // "\\.\pipe\" or "\\?\pipe\", in any case.
+    constexpr std::wstring_view kPipes = L"\\pipe\\";
+    constexpr int kLength = static_cast<int>(kPipes.size());
+    if (full.size() <= 3 + kPipes.size() || !full.starts_with(L"\\\\") || (full[2] != L'.' && full[2] != L'?')
+        || CompareStringOrdinal(full.c_str() + 3, kLength, kPipes.data(), kLength, TRUE) != CSTR_EQUAL)
+        return std::nullopt;
+    return full.substr(3 + kPipes.size() - 1);
+}
+
+// The same of a pipe's handle.
+std::optional<std::wstring> pipeNameOf(HANDLE handle)
+{
+    std::vector<DWORD> data((sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t)) / sizeof(DWORD) + 1);
+    if (GetFileType(handle) != FILE_TYPE_PIPE
+        || !GetFileInformationByHandleEx(handle, FileNameInfo, data.data(), static_cast<DWORD>(data.size() * sizeof(DWORD))))
+        return std::nullopt;
+    const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(data.data());
+    return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+}
+
+// Whether the file `probe` opens (a disk file or a device) is the one standard output is: the
+// same file on disk, or a console when standard output is one.
+bool isStandardOutput(HANDLE probe, const std::filesystem::path& path)
+{
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) != GetFileType(probe))
+        return false;
+    const DWORD type = GetFileType(out);
+    DWORD mode = 0;
+    if (type == FILE_TYPE_CHAR) {
+        if (!GetConsoleMode(out, &mode))
+            return false;
+        // Looking at a console takes reading it, which the probe was not opened for.
+        const HANDLE console = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console == INVALID_HANDLE_VALUE)
+            return false;
+        const bool isConsole = GetConsoleMode(console, &mode);
+        CloseHandle(console);
+        return isConsole;
+    }
+    BY_HANDLE_FILE_INFORMATION outInfo{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    return type == FILE_TYPE_DISK && GetFileInformationByHandle(out, &outInfo)
+           && GetFileInformationByHandle(probe, &info) && outInfo.dwVolumeSerialNumber == info.dwVolumeSerialNumber
+           && outInfo.nFileIndexHigh == info.nFileIndexHigh && outInfo.nFileIndexLow == info.nFileIndexLow;
+}
+
+// The token's user, and its default owner: an elevated administrator's new files are owned by
+// the Administrators group, not by the user.
+bool isOwnSid(PSID sid)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    bool own = false;
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        alignas(TOKEN_USER) std::byte buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        DWORD size = 0;
+        if (!GetTokenInformation(token, kind, buffer, sizeof buffer, &size))
+            continue;
+        const PSID tokenSid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid
+                                                : reinterpret_cast<TOKEN_OWNER*>(buffer)->Owner;
+        own = own || EqualSid(sid, tokenSid);
+    }
+    CloseHandle(token);
+    return own;
+}
+
 std::optional<std::string> notOwnPlainFileAt(const std::filesystem::path& path)
 {
     switch (kindAt(path)) {
@@ -103,22 +245,53 @@ std::optional<std::string> notOwnPlainFileAt(const std::filesystem::path& path)
     default:
         return "it is not a regular file";
     }
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
+    if (handle == INVALID_HANDLE_VALUE) {
+        // A file's owner may always read its security: whoever may not is someone else.
+        return GetLastError() == ERROR_ACCESS_DENIED ? std::optional<std::string>("it is another user's file")
+                                                     : std::nullopt;
+    }
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR security = nullptr;
+    // A file system without owners (FAT) gives none: its files are anyone's.
+    const bool ownerKnown = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                            nullptr, nullptr, &security)
+                                == ERROR_SUCCESS
+                            && owner != nullptr;
+    const bool own = !ownerKnown || isOwnSid(owner);
+    LocalFree(security);
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(handle, &info);
     CloseHandle(handle);
+    if (!own)
+        return "it is another user's file";
     if (known && info.nNumberOfLinks != 1)
         return "it is a file with " + std::to_string(info.nNumberOfLinks) + " links";
     return std::nullopt;
 }
 
-int deletionRefusalAt(const std::filesystem::path&)
+int deletionRefusalAt(const std::filesystem::path& path)
 {
-    return 0;
+    // DeleteFileW refuses a read-only file, which can still be opened for deleting.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return EACCES;
+    // Opening for deleting asks what deleting asks: DELETE on the file or the right to delete in
+    // its folder, and no one holding it open without letting it be deleted. Without backup
+    // semantics, as DeleteFileW opens it: they would let a backup privilege pass where the
+    // deletion does not, and a link to a folder, which DeleteFileW refuses, open.
+    const HANDLE handle = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return 0;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? EACCES : 0;
 }
 
 // The folder's handle, shared with no one who would delete: while it is open, the folder can be
@@ -166,11 +339,44 @@ OutputName resolveOutputName(const std::filesystem::path& name)
 {
     if (name == "-")
         return {OutputName::Kind::standardOutput, name};
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    // The file a chain of links ends at, existing or not, is the one replaced, in its own folder:
+    // replacing the link itself would leave its file stale. A pipe is not opened even to look
+    // whether it is a link.
+    std::filesystem::path target = name;
+    for (int links = 0; !pipeNameOf(target); ++links) {
+        const std::optional<std::filesystem::path> next = linkTarget(target);
+        if (!next)
+            break;
+        if (links == 40)
+            throw fileError("Cannot create", name, kLinkLoop);
+        target = *next;
+    }
+    if (const std::optional<std::wstring> pipe = pipeNameOf(target)) {
+        const std::optional<std::wstring> out = pipeNameOf(GetStdHandle(STD_OUTPUT_HANDLE));
+        const bool standardOutput = out && CompareStringOrdinal(pipe->c_str(), -1, out->c_str(), -1, TRUE) == CSTR_EQUAL;
+        return {standardOutput ? OutputName::Kind::standardOutput : OutputName::Kind::stream, target};
+    }
+    // Opened for nothing but looking: a device is not waited on, a folder opens too.
+    const HANDLE probe = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        // A loop of links in the folders above the name.
+        if (GetLastError() == ERROR_CANT_RESOLVE_FILENAME)
+            throw fileError("Cannot create", name, kLinkLoop);
+        // A free name, or one whose reason the creation gives.
+        return {OutputName::Kind::file, target};
+    }
+    const DWORD type = GetFileType(probe);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool folder = type == FILE_TYPE_DISK && GetFileInformationByHandle(probe, &info)
+                        && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool standardOutput = isStandardOutput(probe, target);
+    CloseHandle(probe);
+    if (standardOutput)
+        return {OutputName::Kind::standardOutput, target};
+    if (folder)
         throw fileError("Cannot create", name, "Is a directory");
-    // Links and devices are not told apart here: the name is replaced as a file.
-    return {OutputName::Kind::file, name};
+    return {type == FILE_TYPE_DISK ? OutputName::Kind::file : OutputName::Kind::stream, target};
 }
 
 OpenFile OpenFile::openStream(std::filesystem::path path)
