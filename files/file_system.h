@@ -64,7 +64,8 @@ struct OutputName {
     std::filesystem::path path;
 };
 
-/// Raises "Cannot create file" for a folder at the name and for a loop of links.
+/// Raises "Cannot create file" for a folder at the name and for a loop of links. On Windows a
+/// named pipe is told by its name, never opened to look at it.
 OutputName resolveOutputName(const std::filesystem::path& name);
 
 /// A name for the replacement of the file `name` while it is written: ".NAME.<random>.part".
@@ -145,11 +146,14 @@ public:
     /// Why a name that a run could not delete must not be written into either: a link, anything
     /// but a regular file, another user's file, a file that has other names too (its lines would
     /// land in someone else's file or one outside the folder). None for a plain file of the
-    /// user's own with one link, and for nothing at all.
+    /// user's own with one link, and for nothing at all. On Windows the user's own files are also
+    /// those owned by the token's default owner (the Administrators group, for an elevated
+    /// administrator).
     std::optional<std::string> notOwnPlainFile(const std::filesystem::path& name) const;
     /// The error number that deleting the file at the name would give (no write permission on
     /// the folder, or a sticky folder where only the file's or the folder's owner may), found
-    /// without deleting anything; 0 where nothing stands in the way.
+    /// without deleting anything; 0 where nothing stands in the way. On Windows EACCES also for a
+    /// read-only file and for one held open by someone who does not let it be deleted.
     int deletionRefusal(const std::filesystem::path& name) const;
 
     /// Removes the file or link at the name (never what a link points to); nothing at all is
