@@ -135,8 +135,8 @@ int runCommandLine(int argc, char* argv[])
     try {
         // These fail only when the current folder is gone.
         options.dir = absoluteFolder(options.dir);
-        if (options.exportFile && *options.exportFile != "-")
-            options.exportFile = std::filesystem::absolute(*options.exportFile).lexically_normal();
+        if (options.exportFile)
+            options.exportFile = morvane::fullOutputName(*options.exportFile);
         encodings = morvane::loadInputLists(options.dir, lists, options.encodings);
     } catch (const std::exception& error) {
         std::cerr << "morvane-cli: " << error.what() << "\n";

@@ -5,6 +5,7 @@
 // holds it: platform_posix.cpp, platform_windows.cpp.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ bool stopRequested();
 /// Ends the program as the request to stop would have ended it had it not been caught, so that
 /// whoever started the program sees how it ended. Returns only when no request came.
 void endAsStopRequested();
+
+/// The export's name in full, so that every message names it so. "-" stays as it is, and so on
+/// Windows does a name in the device namespace (\\.\pipe\x, \\?\C:\x): made absolute, it
+/// would name a file.
+std::filesystem::path fullOutputName(const std::filesystem::path& name);
 
 bool isTerminal(std::FILE* stream);
 

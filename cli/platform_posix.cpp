@@ -82,6 +82,11 @@ void endAsStopRequested()
     std::raise(signalNumber);
 }
 
+std::filesystem::path fullOutputName(const std::filesystem::path& name)
+{
+    return name == "-" ? name : std::filesystem::absolute(name).lexically_normal();
+}
+
 bool isTerminal(std::FILE* stream)
 {
     return isatty(fileno(stream)) != 0;

@@ -100,6 +100,14 @@ void endAsStopRequested()
         std::exit(kExitStopped);
 }
 
+std::filesystem::path fullOutputName(const std::filesystem::path& name)
+{
+    const std::wstring& text = name.native();
+    if (name == "-" || text.starts_with(L"\\\\.\\") || text.starts_with(L"\\\\?\\"))
+        return name;
+    return std::filesystem::absolute(name).lexically_normal();
+}
+
 bool isTerminal(std::FILE* stream)
 {
     return _isatty(_fileno(stream)) != 0;

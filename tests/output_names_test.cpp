@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -396,6 +397,34 @@ TEST(WindowsExportTest, ADeviceIsWrittenWhereItIsAndNothingIsLeftBeside)
         for (const std::string& name : fileNames(beside->path()))
             EXPECT_FALSE(name.ends_with(".part")) << name;
     }
+}
+
+// A pipe's name is taken as it stands, as a file's would not be: made absolute, \\.\pipe\x would
+// be Z:\pipe\x.
+TEST(WindowsExportTest, APipeByItsNameGetsTheWholeExport)
+{
+    ExportFolder folder;
+    const std::wstring name = uniquePipeName();
+    const Handle server = pipeServer(name);
+    ASSERT_NE(server.value, INVALID_HANDLE_VALUE) << GetLastError();
+    std::string received;
+    std::thread reader([&] {
+        if (!ConnectNamedPipe(server.value, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED)
+            return;
+        char buffer[1 << 12];
+        DWORD got = 0;
+        while (ReadFile(server.value, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            received.append(buffer, got);
+    });
+    const CliResult result = folder.run("--export \"" + pathText(name) + "\"");
+    {
+        // A run that never opened the pipe leaves the reader waiting for a writer: this one ends it.
+        const Handle unblock(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+    reader.join();
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(received, folder.expected);
 }
 
 TEST(WindowsExportTest, StandardOutputHasTheExportToItselfByEitherName)
