@@ -67,12 +67,12 @@ std::filesystem::path letterFileName(std::size_t code)
     return "fam_nam_sur_" + std::to_string(code) + ".html";
 }
 
-void requireFileName(const Folder& out, const std::filesystem::path& name)
+bool requireFileName(const Folder& out, const std::filesystem::path& name)
 {
     const std::filesystem::path path = out.pathOf(name);
     switch (out.kindOf(name)) {
     case PathKind::absent:
-        return;
+        return false;
     case PathKind::regularFile:
     case PathKind::link:
         // In a shared (sticky) folder: another user's file, or a link to a file elsewhere.
@@ -80,7 +80,7 @@ void requireFileName(const Folder& out, const std::filesystem::path& name)
             if (const int refusal = out.deletionRefusal(name); refusal != 0)
                 throw fileError("Cannot delete", path, std::strerror(refusal) + (": " + notWrittenInto(*why)));
         }
-        return;
+        return true;
     case PathKind::directory:
         throw fileError("Cannot create", path, "Is a directory");
     case PathKind::other:
@@ -91,10 +91,13 @@ void requireFileName(const Folder& out, const std::filesystem::path& name)
 
 OldPages clearLetterFiles(const Folder& out, const std::function<void(const std::string&)>& warn)
 {
+    OldPages present;
     for (std::size_t code = 0; code < 256; ++code)
-        requireFileName(out, letterFileName(code));
+        present.set(code, requireFileName(out, letterFileName(code)));
     OldPages oldPages;
     for (std::size_t code = 0; code < 256; ++code) {
+        if (!present.test(code))
+            continue;
         try {
             out.removeFile(letterFileName(code));
         } catch (const FileError& error) {

@@ -24,7 +24,8 @@ std::filesystem::path letterFileName(std::size_t code);
 /// file or a link (a folder, a FIFO), which a run would neither delete nor write through; and
 /// "Cannot delete file" when it holds what the folder's permissions keep this user from deleting
 /// and is no plain file of the user's own with one link, which a run would not write into either.
-void requireFileName(const Folder& out, const std::filesystem::path& name);
+/// True when something is there.
+bool requireFileName(const Folder& out, const std::filesystem::path& name);
 
 /// Pages of an earlier run that could not be deleted, by code.
 using OldPages = std::bitset<256>;
