@@ -377,8 +377,9 @@ TEST_P(SwappedOutTest, TheRunEndsInTheFolderItOpened)
     EXPECT_EQ(status, 128 + SIGTERM) << "stopped by its signal, after everything is written";
     EXPECT_EQ(fileNames(other.path()), std::set<std::string>{"victim"});
     EXPECT_EQ(readFile(other.path() / "victim"), kVictim);
-    if (!fs::is_symlink(dir.path() / "out"))
+    if (!fs::is_symlink(dir.path() / "out")) {
         EXPECT_EQ(fileNames(dir.path() / "out"), std::set<std::string>{}) << "the folder put in out/'s place";
+    }
     for (const char* page : {"index.html", "fams.htm", "names.htm", "surs.htm", "v1_d.htm", "v2_d.htm", "v3_d.htm"})
         EXPECT_TRUE(readFile(moved / page).ends_with("</body></html>\r\n")) << page;
     expectIndexAgreesWithPages(moved);

@@ -64,8 +64,9 @@ TEST(FolderTest, ItsFilesStayInTheFolderThatWasOpenedWhateverIsRenamedMeanwhile)
     EXPECT_EQ(fileNames(opened), (std::set<std::string>{"index.html", "page.html"}));
     EXPECT_EQ(readFile(opened / "page.html"), "page");
     EXPECT_EQ(readFile(opened / "index.html"), "index\r\n");
-    if (opened != out)
+    if (opened != out) {
         EXPECT_EQ(fileNames(out), std::set<std::string>{"old.html"}) << "the folder put in its place is left alone";
+    }
 }
 
 TEST(TextFileTest, AClosedFileCannotBeWrittenOrClosedAgain)
