@@ -24,14 +24,26 @@ cmake --build "$build"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-for target in encoding loader scoring search; do
-    found="$scratch/$target"
-    log="$scratch/$target.log"
+# The targets run side by side, one a processor: each still has its SECONDS of a processor.
+fuzz_target() { # TARGET: its log and its exit status into the scratch folder
+    local found="$scratch/$1" status=0
     mkdir -p "$found"
+    "$build/fuzz/fuzz_$1" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+        -artifact_prefix="$build/$1-" "$found" "fuzz/corpus/$1" >"$scratch/$1.log" 2>&1 || status=$?
+    echo "$status" >"$scratch/$1.status"
+}
+targets=(encoding loader scoring search)
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
     echo "fuzz_$target: $seconds s"
-    status=0
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-        -artifact_prefix="$build/$target-" "$found" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
-    sed -nE '/^(stat::number_of_executed_units|==|SUMMARY|Test unit written|.*check failed)/p' "$log"
-    [ "$status" -eq 0 ] || { echo "fuzz_$target found a fault (exit status $status)"; exit 1; }
+    fuzz_target "$target" &
 done
+wait
+failed=0
+for target in "${targets[@]}"; do
+    echo "fuzz_$target:"
+    sed -nE '/^(stat::number_of_executed_units|==|SUMMARY|Test unit written|.*check failed)/p' "$scratch/$target.log"
+    status=$(cat "$scratch/$target.status")
+    [ "$status" -eq 0 ] || { echo "fuzz_$target found a fault (exit status $status)"; failed=1; }
+done
+exit "$failed"
