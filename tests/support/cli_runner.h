@@ -63,14 +63,59 @@ inline int runShell(const std::string& command)
     return exitStatusOf(raw);
 }
 
+#ifdef _WIN32
+/// Starts the command line's program with its standard output and error in the files `out` and
+/// `err` (replaced) and the test's standard input; the process, or null when it could not start.
+inline HANDLE startProcess(std::wstring commandLine, const std::filesystem::path& out, const std::filesystem::path& err)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE outFile = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE errFile = CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outFile;
+    startup.hStdError = errFile;
+    PROCESS_INFORMATION started{};
+    const bool ok = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                   &started);
+    CloseHandle(outFile);
+    CloseHandle(errFile);
+    if (!ok)
+        return nullptr;
+    CloseHandle(started.hThread);
+    return started.hProcess;
+}
+#endif
+
 /// `args` and `shellPrefix` are UTF-8; `shellPrefix` comes before the command, for limits and the
 /// like ("ulimit -f 64; ").
 inline CliResult runCli(const std::string& args, const TempDir& scratch, const std::string& shellPrefix = "")
 {
     const auto out = scratch.path() / "stdout";
     const auto err = scratch.path() / "stderr";
-    const std::string command = shellPrefix + pathText(std::filesystem::path(MORVANE_CLI).make_preferred()) + " " + args
-                                + " >" + pathText(out) + " 2>" + pathText(err);
+    const std::filesystem::path cli = std::filesystem::path(MORVANE_CLI).make_preferred();
+#ifdef _WIN32
+    // Started directly where no shell is asked for: through cmd.exe, as _wsystem goes, a run would
+    // be two programs, and under Wine starting one is most of what a test of the command line
+    // waits for. The program reads its command line itself either way. One that could not be
+    // started is tried once more, then reported as such.
+    if (shellPrefix.empty()) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const HANDLE process = startProcess(L"\"" + cli.wstring() + L"\" " + pathFromText(args).wstring(), out, err);
+            if (process == nullptr)
+                continue;
+            WaitForSingleObject(process, INFINITE);
+            DWORD status = 0;
+            GetExitCodeProcess(process, &status);
+            CloseHandle(process);
+            return {static_cast<int>(status), readFile(out), readFile(err)};
+        }
+        throw std::runtime_error("morvane-cli could not be started for: " + args);
+    }
+#endif
+    const std::string command = shellPrefix + pathText(cli) + " " + args + " >" + pathText(out) + " 2>" + pathText(err);
     return {runShell(command), readFile(out), readFile(err)};
 }
 
@@ -114,23 +159,7 @@ public:
         std::wstring commandLine;
         for (const std::string& word : words)
             commandLine += (commandLine.empty() ? L"" : L" ") + quoted(std::filesystem::path(word).wstring());
-        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        const HANDLE out = CreateFileW(m_out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
-        const HANDLE err = CreateFileW(m_err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = out;
-        startup.hStdError = err;
-        PROCESS_INFORMATION started{};
-        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                           &started)) {
-            CloseHandle(started.hThread);
-            m_process = started.hProcess;
-        }
-        CloseHandle(out);
-        CloseHandle(err);
+        m_process = startProcess(std::move(commandLine), m_out, m_err);
     }
     ~ChildProcess()
     {
