@@ -66,6 +66,22 @@ FileError lastError(std::string_view action, const std::filesystem::path& path)
     return fileError(action, path, systemReason(error));
 }
 
+FileIdentity identityFrom(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return {info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// The identity of the file `handle` was opened on, the handle then closed; none where it did not open.
+std::optional<FileIdentity> identityThrough(HANDLE handle)
+{
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    return known ? std::optional(identityFrom(info)) : std::nullopt;
+}
+
 // A page is written and told by its identity: without the right to read its attributes, Wine gives
 // its volume as 0, so that it never matches the file its name leads to.
 constexpr DWORD kWriteAndIdentify = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
@@ -322,17 +338,9 @@ void openStandardDescriptors()
 
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!known)
-        return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return identityThrough(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 OutputName resolveOutputName(const std::filesystem::path& name)
@@ -453,7 +461,7 @@ FileIdentity OpenFile::identity() const
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(native(m_handle), &info))
         throw lastError("Cannot read", m_path);
-    return {info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return identityFrom(info);
 }
 
 void OpenFile::close()
@@ -501,15 +509,7 @@ PathKind Folder::kindOf(const std::filesystem::path& name) const
 
 std::optional<FileIdentity> Folder::identityOf(const std::filesystem::path& name) const
 {
-    const HANDLE handle = openHandle(pathOf(name), FILE_READ_ATTRIBUTES, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!known)
-        return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return identityThrough(openHandle(pathOf(name), FILE_READ_ATTRIBUTES, OPEN_EXISTING));
 }
 
 std::optional<std::string> Folder::notOwnPlainFile(const std::filesystem::path& name) const
