@@ -421,64 +421,6 @@ TEST(ExportLinkTest, ALinkIsFollowedAndItsFileReplacedInItsOwnFolder)
     EXPECT_EQ(fileNames(elsewhere.path()), (std::set<std::string>{"found.tsv", "new.tsv"})) << "no temporary file left";
 }
 
-struct RefusedCase {
-    const char* name;
-    /// Makes the export's name in the lists' folder `dir`; returns it.
-    fs::path (*make)(const fs::path& dir);
-    /// The reason after the name.
-    const char* reason;
-};
-
-class ExportRefusedTest : public testing::TestWithParam<RefusedCase> {};
-
-TEST_P(ExportRefusedTest, IsRefusedBeforeAnythingIsDeletedOrWritten)
-{
-    TempDir dir;
-    TempDir scratch;
-    copyListFiles(kSmall, dir.path());
-    const fs::path oldPage = dir.path() / "out" / "fam_nam_sur_192.html";
-    fs::create_directory(dir.path() / "out");
-    writeFile(oldPage, "an earlier run's page");
-    const fs::path name = GetParam().make(dir.path());
-    const std::string lists = readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt");
-
-    const CliResult result = runCli("--dir " + dir.path().string() + " --export " + name.string(), scratch);
-
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + name.string() + "\". " + GetParam().reason + "\n");
-    EXPECT_EQ(readFile(oldPage), "an earlier run's page");
-    EXPECT_EQ(fileNames(dir.path() / "out"), std::set<std::string>{"fam_nam_sur_192.html"});
-    EXPECT_EQ(readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt"), lists);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, ExportRefusedTest,
-    testing::Values(
-        RefusedCase{"AFolder",
-                    [](const fs::path& d) {
-                        fs::create_directory(d / "found.tsv");
-                        return d / "found.tsv";
-                    },
-                    "Is a directory"},
-        RefusedCase{"AList", [](const fs::path& d) { return d / "fams.txt"; }, "It is one of the lists the run reads"},
-        RefusedCase{"ALinkToAList",
-                    [](const fs::path& d) {
-                        fs::create_symlink(d / "names.txt", d / "found.tsv");
-                        return d / "found.tsv";
-                    },
-                    "It is one of the lists the run reads"},
-        RefusedCase{"AHardLinkOfAList",
-                    [](const fs::path& d) {
-                        fs::create_hard_link(d / "names.txt", d / "found.tsv");
-                        return d / "found.tsv";
-                    },
-                    "It is one of the lists the run reads"},
-        RefusedCase{"InAFolderThatIsNot",
-                    [](const fs::path& d) { return d / "missing" / "found.tsv"; },
-                    "No such file or directory"}),
-    CaseName());
-
 TEST(ExportRefusedTest, AFolderThatCannotBeWrittenIsRefusedBeforeTheRun)
 {
     ExportFolder folder;

@@ -1,6 +1,7 @@
-// How the file layer takes the names it is given: where an output name leads, and what a page
-// name that a run could not delete is. On Windows also devices, named pipes, standard output,
-// links, owners and the files Windows will not delete, and the run through them.
+// How the file layer takes the names it is given: where an output name leads, which export names
+// a run refuses before it writes anything, and what a page name that a run could not delete is.
+// On Windows also devices, named pipes, standard output, links, owners and the files Windows will
+// not delete, and the run through them.
 
 #include "files/file_system.h"
 #include "tests/support/case_name.h"
@@ -106,6 +107,70 @@ TEST(NotOwnPlainFileTest, TellsAFileWithOtherNamesFromAPlainOneOfTheUsersOwn)
     EXPECT_EQ(deletionRefusalAt(page), 0) << "a folder of the user's own lets it be deleted";
     EXPECT_EQ(notOwnPlainFileAt(dir.path()), "it is not a regular file");
 }
+
+struct RefusedCase {
+    const char* name;
+    /// Makes the export's name in the lists' folder `dir`; returns it.
+    fs::path (*make)(const fs::path& dir);
+    /// The reason after the name.
+    const char* reason;
+};
+
+std::vector<RefusedCase> refusedCases()
+{
+    std::vector<RefusedCase> cases{
+        {"AFolder",
+         [](const fs::path& d) {
+             fs::create_directory(d / "found.tsv");
+             return d / "found.tsv";
+         },
+         "Is a directory"},
+        {"AList", [](const fs::path& d) { return d / "fams.txt"; }, "It is one of the lists the run reads"},
+        {"AHardLinkOfAList",
+         [](const fs::path& d) {
+             fs::create_hard_link(d / "names.txt", d / "found.tsv");
+             return d / "found.tsv";
+         },
+         "It is one of the lists the run reads"},
+    };
+#ifndef _WIN32
+    cases.push_back({"ALinkToAList",
+                     [](const fs::path& d) {
+                         fs::create_symlink(d / "names.txt", d / "found.tsv");
+                         return d / "found.tsv";
+                     },
+                     "It is one of the lists the run reads"});
+    cases.push_back({"InAFolderThatIsNot", [](const fs::path& d) { return d / "missing" / "found.tsv"; },
+                     "No such file or directory"});
+#endif
+    return cases;
+}
+
+class ExportRefusedTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ExportRefusedTest, IsRefusedBeforeAnythingIsDeletedOrWritten)
+{
+    TempDir dir;
+    TempDir scratch;
+    copyListFiles(kSmall, dir.path());
+    const fs::path oldPage = dir.path() / "out" / "fam_nam_sur_192.html";
+    fs::create_directory(dir.path() / "out");
+    writeFile(oldPage, "an earlier run's page");
+    const fs::path name = GetParam().make(dir.path());
+    const std::string lists = readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt");
+
+    const CliResult result
+        = runCli("--dir \"" + pathText(dir.path()) + "\" --export \"" + pathText(name) + "\"", scratch);
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + pathText(name) + "\". " + GetParam().reason + "\n");
+    EXPECT_EQ(readFile(oldPage), "an earlier run's page");
+    EXPECT_EQ(fileNames(dir.path() / "out"), std::set<std::string>{"fam_nam_sur_192.html"});
+    EXPECT_EQ(readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt"), lists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExportRefusedTest, testing::ValuesIn(refusedCases()), CaseName());
 
 #ifdef _WIN32
 
@@ -439,55 +504,6 @@ TEST(WindowsExportTest, StandardOutputHasTheExportToItselfByEitherName)
             << name << ": the summary goes with the notes";
     }
 }
-
-struct RefusedCase {
-    const char* name;
-    /// Makes the export's name in the lists' folder `dir`; returns it.
-    fs::path (*make)(const fs::path& dir);
-    const char* reason;
-};
-
-class WindowsExportRefusedTest : public testing::TestWithParam<RefusedCase> {};
-
-TEST_P(WindowsExportRefusedTest, IsRefusedBeforeAnythingIsDeletedOrWritten)
-{
-    TempDir dir;
-    TempDir scratch;
-    copyListFiles(kSmall, dir.path());
-    const fs::path oldPage = dir.path() / "out" / "fam_nam_sur_192.html";
-    fs::create_directory(dir.path() / "out");
-    writeFile(oldPage, "an earlier run's page");
-    const fs::path name = GetParam().make(dir.path());
-    const std::string lists = readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt");
-
-    const CliResult result
-        = runCli("--dir \"" + pathText(dir.path()) + "\" --export \"" + pathText(name) + "\"", scratch);
-
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "morvane-cli: Cannot create file \"" + pathText(name) + "\". " + GetParam().reason + "\n");
-    EXPECT_EQ(readFile(oldPage), "an earlier run's page");
-    EXPECT_EQ(fileNames(dir.path() / "out"), std::set<std::string>{"fam_nam_sur_192.html"});
-    EXPECT_EQ(readFile(dir.path() / "fams.txt") + readFile(dir.path() / "names.txt"), lists);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, WindowsExportRefusedTest,
-    testing::Values(RefusedCase{"AFolder",
-                                [](const fs::path& d) {
-                                    fs::create_directory(d / "found.tsv");
-                                    return d / "found.tsv";
-                                },
-                                "Is a directory"},
-                    RefusedCase{"AList", [](const fs::path& d) { return d / "fams.txt"; },
-                                "It is one of the lists the run reads"},
-                    RefusedCase{"AHardLinkOfAList",
-                                [](const fs::path& d) {
-                                    fs::create_hard_link(d / "names.txt", d / "found.tsv");
-                                    return d / "found.tsv";
-                                },
-                                "It is one of the lists the run reads"}),
-    CaseName());
 
 TEST(WindowsPageNameTest, AReadOnlyFileWithOtherNamesStopsTheRunBeforeAnythingIsDeleted)
 {
