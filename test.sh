@@ -2,8 +2,8 @@
 # Builds everything and runs every test: the whole program (the window's tests headless) and the
 # layering check, its packages checked by lintian, unpacked and tried, then the core and the
 # command line again under AddressSanitizer and UndefinedBehaviorSanitizer in a clang build that
-# also holds the fuzz targets, a short run of each of those, then the programs cross-built for
-# Windows and tested under Wine (tests/windows_test.sh).
+# also holds the fuzz targets, a short run of each of those; beside all that, the programs
+# cross-built for Windows and tested under Wine (tests/windows_test.sh).
 #
 # Every build goes through ccache and keeps its tree, so a second run rebuilds only what changed.
 set -euo pipefail
@@ -18,6 +18,16 @@ export CCACHE_NOHASHDIR=1
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # The tests keep to their own temporary folders; those that share the installed tree say so.
 jobs=$(nproc)
+
+# The Windows stage shares nothing with the Linux ones but the compiler cache, so it runs beside
+# them; what it prints is shown when it is done, and a Linux stage that fails ends it.
+mkdir -p build
+windows_log=build/windows-test.log
+set -m
+tests/windows_test.sh build/windows >"$windows_log" 2>&1 &
+windows_stage=$!
+set +m
+trap 'kill -- -"$windows_stage" 2>/dev/null || true' EXIT
 
 build=build/test
 # Built as Debian builds its packages, since tests/package_test.sh packs this build.
@@ -55,4 +65,9 @@ else
     echo "clang's libFuzzer is not on this machine; fuzzing skipped."
 fi
 
-tests/windows_test.sh build/windows
+echo "Waiting for the Windows stage ($windows_log)"
+windows_status=0
+wait "$windows_stage" || windows_status=$?
+trap - EXIT
+cat "$windows_log"
+exit "$windows_status"
