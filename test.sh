@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the whole program (the window's tests headless) and the
-# layering check, its packages checked by lintian, unpacked and tried, then the core and the
-# command line again under AddressSanitizer and UndefinedBehaviorSanitizer in a clang build that
-# also holds the fuzz targets, a short run of each of those; beside all that, the programs
-# cross-built for Windows and tested under Wine (tests/windows_test.sh).
+# Builds everything and runs every test, in three stages side by side, each in a tree of its own:
+#   tests/linux_test.sh      the whole program, its tests (the window's headless) and the layering
+#                            check, its packages checked by lintian, unpacked and tried;
+#   tests/sanitizer_test.sh  the core and the command line under AddressSanitizer and
+#                            UndefinedBehaviorSanitizer, in a clang tree that also holds the fuzz
+#                            targets, and a short run of each of those;
+#   tests/windows_test.sh    the programs cross-built for Windows and tried under Wine.
+# What a stage prints is in build/STAGE-test.log, shown when the stage ends; a stage that fails
+# ends the others.
 #
 # Every build goes through ccache and keeps its tree, so a second run rebuilds only what changed.
 set -euo pipefail
@@ -15,59 +19,35 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # all, so that two clones share their objects (their debug information names the first clone).
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# The tests keep to their own temporary folders; those that share the installed tree say so.
-jobs=$(nproc)
 
-# The Windows stage shares nothing with the Linux ones but the compiler cache, so it runs beside
-# them; what it prints is shown when it is done, and a Linux stage that fails ends it.
 mkdir -p build
-windows_log=build/windows-test.log
-set -m
-tests/windows_test.sh build/windows >"$windows_log" 2>&1 &
-windows_stage=$!
-set +m
-trap 'kill -- -"$windows_stage" 2>/dev/null || true' EXIT
+declare -A stages=() # process group -> stage
+start() { # STAGE BUILD_DIR
+    set -m # a process group of its own, which ends with everything it started
+    "tests/$1_test.sh" "build/$2" >"build/$1-test.log" 2>&1 &
+    set +m
+    stages[$!]=$1
+}
+# shellcheck disable=SC2317 # called by the trap
+stop_stages() {
+    for group in "${!stages[@]}"; do
+        kill -- -"$group" 2>/dev/null || true
+    done
+}
+trap stop_stages EXIT
+start linux test
+start sanitizer sanitize
+start windows windows
 
-build=build/test
-# Built as Debian builds its packages, since tests/package_test.sh packs this build.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_DEBIAN_BUILD_FLAGS=ON "${launcher[@]}"
-cmake --build "$build"
-# A test that hangs fails after ten minutes rather than holding up the whole run.
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$jobs"
-tests/package_test.sh "$build"
-
-# The sanitizers with clang where it is, so that the same tree builds the fuzz targets; else gcc.
-sanitize=build/sanitize
-compiler=(-DCMAKE_CXX_COMPILER=g++)
-fuzzers=OFF
-if fuzz/has_libfuzzer.sh; then
-    compiler=(-DCMAKE_CXX_COMPILER=clang++)
-    fuzzers=ON
-fi
-cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON -DMORVANE_BUILD_APP=OFF \
-    -DMORVANE_BUILD_FUZZERS=$fuzzers "${compiler[@]}" "${launcher[@]}"
-cmake --build "$sanitize"
-# LeakSanitizer stops the threads of the process it checks with ptrace; a container that forbids
-# that would fail every test, so there the leaks go unchecked, and the run says so.
-leaks=1
-probe=$(mktemp -d)
-echo 'int main() { return 0; }' >"$probe/probe.cpp"
-"${compiler[0]#-DCMAKE_CXX_COMPILER=}" -fsanitize=address "$probe/probe.cpp" -o "$probe/probe"
-ASAN_OPTIONS=detect_leaks=1 "$probe/probe" >/dev/null 2>&1 || { leaks=0; echo "LeakSanitizer cannot run here: leaks not checked"; }
-rm -rf "$probe"
-ASAN_OPTIONS=detect_leaks=$leaks:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$sanitize" --output-on-failure --timeout 600 -j"$jobs"
-
-if [ "$fuzzers" = ON ]; then
-    fuzz/run.sh 10 "$sanitize"
-else
-    echo "clang's libFuzzer is not on this machine; fuzzing skipped."
-fi
-
-echo "Waiting for the Windows stage ($windows_log)"
-windows_status=0
-wait "$windows_stage" || windows_status=$?
-trap - EXIT
-cat "$windows_log"
-exit "$windows_status"
+while [ ${#stages[@]} -gt 0 ]; do
+    status=0
+    wait -n -p ended "${!stages[@]}" || status=$?
+    stage=${stages[$ended]}
+    unset "stages[$ended]"
+    cat "build/$stage-test.log"
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: the $stage stage, after $SECONDS s (build/$stage-test.log)"
+        exit 1
+    fi
+    echo "The $stage stage passed after $SECONDS s"
+done
