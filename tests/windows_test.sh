@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows stage: the programs and their downloads cross-built with mingw-w64 for x64 into
-# BUILD_DIR (with their tests) and for x86 into BUILD_DIR-i686 (scripts/package-windows.sh), then
-# tried under a Wine of its own: the tests headless, the zip's morvane-cli.exe on the fixture, on a
+# BUILD_DIR (with their tests) and, while those are tried, for x86 into BUILD_DIR-i686
+# (scripts/package-windows.sh); tried under a Wine of its own: the tests headless, the zip's morvane-cli.exe on the fixture, on a
 # display of its own (Xvfb) the Win32 window's tests, the zip's morvane.exe clicked with xdotool,
 # and the installer: installed silently, started from its Start-menu shortcut, uninstalled.
 #   tests/windows_test.sh BUILD_DIR
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 windows=$1
 windows32=$1-i686
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-scripts/package-windows.sh "$windows" "${launcher[@]}"
+scripts/package-windows.sh --arch x86_64 "$windows" "${launcher[@]}"
 
 # The downloads of both architectures, named with the version and the architecture: each zip
 # holds the programs with the samples beside them, the readme and the licence, and nothing else,
@@ -35,8 +35,6 @@ check_download() { # TREE ARCH KIND MACHINE, the last two as file(1) names them
 }
 check_download "$windows" x86_64 'PE32+ executable' x86-64
 zip64=$(realpath "$windows/packages/morvane-$version-windows-x86_64.zip")
-zip32=$(realpath "$windows32/packages/morvane-$version-windows-x86.zip")
-check_download "$windows32" x86 'PE32 executable' 'Intel 80386'
 
 # A Wine of its own for this run, set up once (about 10 s), headless: no display for its console.
 WINEPREFIX=$(mktemp -d)
@@ -45,12 +43,21 @@ export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset DISPLAY WAYLAND_DISPLAY
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
+    [ -z "${x86_build:-}" ] || kill -- -"$x86_build" 2>/dev/null || true
+    rm -f "${x86_log:-}"
     [ -z "${app:-}" ] || kill "$app" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+# The x86 programs and downloads are built while the x64 ones are tried; the build is a process
+# group of its own, so that the cleanup can end it whole.
+x86_log=$(mktemp)
+set -m
+scripts/package-windows.sh --arch x86 "$windows" "${launcher[@]}" >"$x86_log" 2>&1 &
+x86_build=$!
+set +m
 wine wineboot --init >/dev/null 2>&1
 # The window's tests need a display; they run on one below.
 ctest --test-dir "$windows" --output-on-failure --timeout 600 -j"$(nproc)" -E '^win32_window_test$'
@@ -76,6 +83,11 @@ if script -qec true /dev/null >/dev/null 2>&1; then
 fi
 echo "Windows: the tests pass under Wine and the zip's morvane-cli.exe writes the expected pages"
 
+wait "$x86_build" || { cat "$x86_log"; echo "FAIL: the x86 build"; exit 1; }
+x86_build=
+cat "$x86_log"
+check_download "$windows32" x86 'PE32 executable' 'Intel 80386'
+zip32=$(realpath "$windows32/packages/morvane-$version-windows-x86.zip")
 # The x86 zip runs where a 32-bit Wine can (wine32, and a kernel that runs 32-bit programs).
 if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
     lists32="$WINEPREFIX/drive_c/x86"
