@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows stage: the programs and their downloads cross-built with mingw-w64 for x64 into
 # BUILD_DIR (with their tests) and, while those are tried, for x86 into BUILD_DIR-i686
-# (scripts/package-windows.sh); tried under a Wine of its own: the tests headless, the zip's morvane-cli.exe on the fixture, on a
-# display of its own (Xvfb) the Win32 window's tests, the zip's morvane.exe clicked with xdotool,
-# and the installer: installed silently, started from its Start-menu shortcut, uninstalled.
+# (scripts/package-windows.sh). They are tried under a Wine of its own: the tests headless, the
+# zip's morvane-cli.exe on the fixture, on a display of its own (Xvfb) the Win32 window's tests,
+# the zip's morvane.exe clicked with xdotool, and the installer: installed silently, started from
+# its Start-menu shortcut, uninstalled.
 #   tests/windows_test.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
