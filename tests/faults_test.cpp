@@ -45,8 +45,8 @@ public:
     }
     ~TmpfsMount()
     {
-        if (m_mounted)
-            std::system(("umount " + m_where.string()).c_str());
+        if (m_mounted && std::system(("umount " + m_where.string()).c_str()) != 0)
+            ADD_FAILURE() << "cannot unmount " << m_where;
     }
     TmpfsMount(const TmpfsMount&) = delete;
     TmpfsMount& operator=(const TmpfsMount&) = delete;

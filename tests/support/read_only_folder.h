@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 namespace morvane {
@@ -20,19 +21,20 @@ public:
     {
         if (geteuid() == 0) {
             const std::string where = "'" + m_path.string() + "'";
-            m_mounted = std::system(("mount --bind " + where + " " + where + " 2>/dev/null").c_str()) == 0;
-            if (m_mounted)
-                std::system(("mount -o remount,bind,ro " + where + " 2>/dev/null").c_str());
+            // A bind mount that cannot be made read-only is taken down again.
+            const std::string mount = "mount --bind " + where + " " + where + " && { mount -o remount,bind,ro " + where
+                                      + " || { umount " + where + "; false; }; }";
+            m_mounted = std::system((mount + " 2>/dev/null").c_str()) == 0;
         } else {
             ::chmod(m_path.c_str(), 0555);
         }
     }
     ~ReadOnlyFolder()
     {
-        if (m_mounted)
-            std::system(("umount '" + m_path.string() + "'").c_str());
-        else
+        if (!m_mounted)
             ::chmod(m_path.c_str(), 0755);
+        else if (std::system(("umount '" + m_path.string() + "'").c_str()) != 0)
+            std::cerr << "cannot unmount " << m_path << '\n';
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
