@@ -11,6 +11,25 @@ cd "$(dirname "$0")/.."
 windows=$1
 windows32=$1-i686
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+# A Wine of its own for this run, headless: no display for its console. It is set up (about 10 s)
+# while the x64 programs are built.
+WINEPREFIX=$(mktemp -d)
+# Its menu builder is off: it would copy the installer's shortcuts into the user's own menus.
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+unset DISPLAY WAYLAND_DISPLAY
+# shellcheck disable=SC2317 # called by the trap
+cleanup() {
+    [ -z "${x86_build:-}" ] || kill -- -"$x86_build" 2>/dev/null || true
+    rm -f "${x86_log:-}"
+    [ -z "${app:-}" ] || kill "$app" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+wine wineboot --init >/dev/null 2>&1 &
+wineboot=$!
 scripts/package-windows.sh --arch x86_64 "$windows" "${launcher[@]}"
 
 # The downloads of both architectures, named with the version and the architecture: each zip
@@ -37,21 +56,6 @@ check_download() { # TREE ARCH KIND MACHINE, the last two as file(1) names them
 check_download "$windows" x86_64 'PE32+ executable' x86-64
 zip64=$(realpath "$windows/packages/morvane-$version-windows-x86_64.zip")
 
-# A Wine of its own for this run, set up once (about 10 s), headless: no display for its console.
-WINEPREFIX=$(mktemp -d)
-# Its menu builder is off: it would copy the installer's shortcuts into the user's own menus.
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-unset DISPLAY WAYLAND_DISPLAY
-# shellcheck disable=SC2317 # called by the trap
-cleanup() {
-    [ -z "${x86_build:-}" ] || kill -- -"$x86_build" 2>/dev/null || true
-    rm -f "${x86_log:-}"
-    [ -z "${app:-}" ] || kill "$app" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
 # The x86 programs and downloads are built while the x64 ones are tried; the build is a process
 # group of its own, so that the cleanup can end it whole.
 x86_log=$(mktemp)
@@ -59,7 +63,7 @@ set -m
 scripts/package-windows.sh --arch x86 "$windows" "${launcher[@]}" >"$x86_log" 2>&1 &
 x86_build=$!
 set +m
-wine wineboot --init >/dev/null 2>&1
+wait "$wineboot"
 # The window's tests need a display; they run on one below.
 ctest --test-dir "$windows" --output-on-failure --timeout 600 -j"$(nproc)" -E '^win32_window_test$'
 # A zip unpacked into a fresh folder, the fixture's lists in place of the samples.
